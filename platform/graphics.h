@@ -1,0 +1,36 @@
+// The graphics facade: a 640x480 16-colour surface with outlines, flood fills,
+// an 8x8 bitmap font and two stroked fonts loaded from the driver directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Result codes of InitGraph.
+inline constexpr std::int16_t kGraphicsOk = 0;
+inline constexpr std::int16_t kGraphicsNotDetected = -2;
+inline constexpr std::int16_t kGraphicsFileNotFound = -3;
+inline constexpr std::int16_t kGraphicsInvalidDriver = -4;
+
+// Font numbers of SelectFont.
+inline constexpr std::int16_t kDefaultFont = 0;
+inline constexpr std::int16_t kTriplexFont = 1;
+inline constexpr std::int16_t kSansSerifFont = 3;
+
+// Graphics library start-up: its own tables only; the screen is not touched.
+void GraphicsStartup();
+
+// Enters 640x480x16 graphics afresh (black screen, all defaults) after
+// validating "EGAVGA.BGI" in directory; writes driver and mode back.
+std::int16_t InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view directory);
+std::string GraphicsErrorText(std::int16_t code);
+void CloseGraphics();
+
+void SetDrawColor(std::int16_t color);
+void DrawRectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius);
+void SetFillColor(std::int16_t color);
+void FloodFill(std::int16_t x, std::int16_t y, std::int16_t border);
+void SelectFont(std::int16_t font, std::int16_t direction, std::int16_t size);
+// Code page 437 text, glyph pixels only, top-left corner at (x, y).
+void DrawText(std::int16_t x, std::int16_t y, std::string_view text);

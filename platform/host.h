@@ -1,0 +1,48 @@
+// The small interface between the platform layer and whatever shows the screen
+// and delivers input: the SDL window, or the scripted host of the tests.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+struct TimeOfDay {
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+  std::uint16_t second = 0;
+  std::uint16_t hundredths = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Whether a pointing-device service can exist at all (a window system is there).
+  virtual bool HasPointerService() const = 0;
+  // Whether that service answers its reset.
+  virtual bool PointerAnswers() const { return true; }
+  // Whether a display is available for graphics.
+  virtual bool HasDisplay() const { return HasPointerService(); }
+
+  // Shows the screen; cursor_on is the blink phase of the text cursor.
+  virtual void Present(const Screen& screen, bool cursor_on) = 0;
+
+  // Moves pending input into the input queues (input.h); when there is none,
+  // blocks for at most timeout_ms until some arrives. The only place that sleeps.
+  virtual void WaitForInput(int timeout_ms) = 0;
+
+  // Local time of day.
+  virtual TimeOfDay Now() = 0;
+
+  // Ends the run with an exit code. Real hosts end the process; the scripted
+  // host unwinds the run with an exception that the test catches.
+  [[noreturn]] virtual void EndProcess(int code) = 0;
+};
+
+// The host of this process. Set once by main (or by a test) before anything else runs.
+void SetHost(Host* host);
+Host& CurrentHost();
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// Input as the platform's devices see it: PC keys, mouse events, the window's
+// close request and Ctrl-Break, queued by the host and taken by the console and
+// the mouse layer. Also the one wait primitive.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// A key as the PC keyboard gives it: a code page 437 character, or 0 and a
+// scan code for a key without a character (GetKey returns 0, then the scan code).
+struct PcKey {
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+};
+
+enum class MouseEventKind { kMove, kPress, kRelease };
+
+struct MouseEvent {
+  MouseEventKind kind = MouseEventKind::kMove;
+  std::uint8_t button = 0;  // 1 left, 2 right, 4 middle (press and release)
+  std::int16_t x = 0;       // picture pixels, 0-639
+  std::int16_t y = 0;       // picture pixels, 0-479
+};
+
+// Position and buttons as of the latest mouse event taken (or discarded).
+struct PointerState {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::uint8_t buttons = 0;  // bits 1 left, 2 right, 4 middle
+};
+PointerState PointerNow();
+
+// Hosts deliver input with these.
+void PostKey(PcKey key);
+void PostMouse(MouseEvent event);
+void PostCloseRequest();
+void PostBreak();  // Ctrl-Break, Ctrl+Pause, or an interrupt signal
+
+// The console and the mouse layer take input with these.
+std::optional<PcKey> TakeKey();
+std::optional<MouseEvent> TakeMouseEvent();
+// Applies every queued mouse event to the driver's state without reporting it,
+// so that clicks made where the game did not look are not replayed later.
+void DiscardPendingMouseEvents();
+bool KeyPending();
+bool MouseEventPending();
+bool CloseRequested();  // latched: once asked, it stays asked
+bool BreakPending();
+
+// The one wait: presents the screen when it changed (or the cursor blinked),
+// then lets the host block until input arrives or a short time has passed.
+void AwaitInput();
+
+// Back to the state of a fresh process (tests).
+void ResetInput();
+
+}  // namespace platform

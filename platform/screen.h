@@ -1,0 +1,61 @@
+// The emulated display: a 640x480 16-colour picture and an 80x25 text screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+// The 640x400 text picture stands centred in the 640x480 frame.
+inline constexpr int kTextTop = (kScreenHeight - kTextRows * kCellHeight) / 2;
+
+// Standard VGA default palette, 0xRRGGBB.
+inline constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+enum class DisplayMode { kText, kGraphics };
+
+struct TextCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;  // high nibble background, low nibble foreground
+};
+
+struct Screen {
+  DisplayMode mode = DisplayMode::kText;
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // colour indices 0-15
+  std::array<TextCell, kTextColumns * kTextRows> cells{};
+  int cursor_column = 0;  // 0-based
+  int cursor_row = 0;     // 0-based
+  // The console is waiting for a key or a line: the blinking underline cursor shows.
+  bool cursor_wanted = false;
+  // Mouse pointer visible: graphics mode and the show/hide counter at 0.
+  bool pointer_visible = false;
+  // Set by every operation that changes what a host would show; cleared by the
+  // wait primitive once the frame has been presented.
+  bool changed = true;
+
+  std::uint8_t& Pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+  std::uint8_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+  TextCell& Cell(int column, int row) { return cells[static_cast<std::size_t>(row * kTextColumns + column)]; }
+  const TextCell& Cell(int column, int row) const {
+    return cells[static_cast<std::size_t>(row * kTextColumns + column)];
+  }
+};
+
+// The one screen of the process.
+Screen& TheScreen();
+
+// Renders what the screen shows into 640x480 0xRRGGBB pixels: the picture in
+// graphics mode, the text cells with the 8x16 font in text mode (with the
+// cursor underline when cursor_wanted and cursor_on).
+void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb);
+
+}  // namespace platform
