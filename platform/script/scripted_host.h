@@ -1,0 +1,127 @@
+// The host of the tests: no window, input from a script of steps, a settable clock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/input.h"
+
+namespace platform {
+
+// Thrown by the scripted host's EndProcess: the run ended with this exit code.
+class ProgramEnded : public std::exception {
+ public:
+  explicit ProgramEnded(int exit_code);
+  int code() const { return code_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  int code_;
+  std::string message_;
+};
+
+// Thrown when the game waits for input and the script has none left to give.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Every step of the script is delivered by one WaitForInput call, in order. Clock
+// steps are not input: each one takes effect as soon as the input step before it
+// has been delivered (at once when there is none left to deliver).
+class ScriptedHost : public Host {
+ public:
+  // Asked when the script runs out; may look at the screen and files and append
+  // steps. Returning false (or appending no input step) ends the script.
+  using Reaction = std::function<bool(ScriptedHost& host)>;
+
+  ScriptedHost();
+  ~ScriptedHost() override;
+  ScriptedHost(const ScriptedHost&) = delete;
+  ScriptedHost& operator=(const ScriptedHost&) = delete;
+
+  // A fresh process state (ResetPlatform) with this host as the current one.
+  void Install();
+
+  // What the machine has.
+  void SetPointerService(bool present) { pointer_service_ = present; }
+  void SetPointerAnswers(bool answers) { pointer_answers_ = answers; }
+  void SetDisplay(bool present) { display_ = present; }
+  void SetClock(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint16_t hundredths);
+
+  // Script steps; each returns the host so that steps chain.
+  ScriptedHost& Key(PcKey key);
+  ScriptedHost& Key(char character);  // a code page 437 byte
+  // One key step per character of the UTF-8 text, as code page 437 bytes;
+  // characters that code page 437 lacks are dropped, and "\n" is Enter.
+  ScriptedHost& Type(std::string_view utf8);
+  ScriptedHost& ExtendedKey(std::uint8_t scan);  // a key without a character
+  ScriptedHost& MouseMove(int x, int y);
+  ScriptedHost& Press(std::uint8_t button, int x, int y);  // button 1 left, 2 right, 4 middle
+  ScriptedHost& Release(std::uint8_t button, int x, int y);
+  // Move, left press and left release, arriving together in one step as a
+  // test tool's click does.
+  ScriptedHost& Click(int x, int y);
+  ScriptedHost& Close();  // the window's close button
+  ScriptedHost& Break();  // Ctrl-Break
+  ScriptedHost& Clock(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                      std::uint16_t hundredths);
+  void OnScriptEnd(Reaction reaction) { reaction_ = std::move(reaction); }
+
+  // Observations.
+  int PresentCount() const { return present_count_; }
+  bool LastCursorOn() const { return last_cursor_on_; }
+  std::size_t PendingSteps() const { return steps_.size(); }
+  int WaitCount() const { return wait_count_; }
+
+  // Host.
+  bool HasPointerService() const override { return pointer_service_; }
+  bool PointerAnswers() const override { return pointer_answers_; }
+  bool HasDisplay() const override { return display_; }
+  void Present(const Screen& screen, bool cursor_on) override;
+  void WaitForInput(int timeout_ms) override;
+  TimeOfDay Now() override { return clock_; }
+  std::uint64_t TicksMs() override { return ticks_ms_; }
+  [[noreturn]] void EndProcess(int code) override;
+
+ private:
+  enum class StepKind { kKey, kMouse, kClick, kClose, kBreak, kClock };
+  struct Step {
+    StepKind kind = StepKind::kKey;
+    PcKey key{};
+    MouseEvent mouse{};
+    TimeOfDay clock{};
+  };
+
+  ScriptedHost& Append(const Step& step);
+  void ApplyLeadingClockSteps();
+  std::string DescribeWait() const;
+
+  bool pointer_service_ = true;
+  bool pointer_answers_ = true;
+  bool display_ = true;
+  TimeOfDay clock_{};
+  std::uint64_t ticks_ms_ = 0;
+  std::deque<Step> steps_;
+  Reaction reaction_;
+  int present_count_ = 0;
+  bool last_cursor_on_ = false;
+  int wait_count_ = 0;
+};
+
+// Runs body until the program ends and returns its exit code;
+// kRunDidNotEnd when body returned without ending the program.
+inline constexpr int kRunDidNotEnd = -1;
+int RunToEnd(const std::function<void()>& body);
+
+// Every platform module back to the state of a fresh process: screen, input,
+// console, mouse, run time and graphics. The current host stays.
+void ResetPlatform();
+
+}  // namespace platform
