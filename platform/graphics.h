@@ -21,9 +21,12 @@ inline constexpr std::int16_t kSansSerifFont = 3;
 void GraphicsStartup();
 
 // Enters 640x480x16 graphics afresh (black screen, all defaults) after
-// validating "EGAVGA.BGI" in directory; writes driver and mode back.
+// validating "EGAVGA.BGI" in directory; writes driver and mode back (9 and 2).
+// On failure the screen is left as it was and driver receives the result code.
 std::int16_t InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view directory);
+// Message for a result code; font messages name the stroked font file last sought.
 std::string GraphicsErrorText(std::int16_t code);
+// Back to text mode; the picture and the text cells are kept.
 void CloseGraphics();
 
 void SetDrawColor(std::int16_t color);
@@ -34,3 +37,11 @@ void FloodFill(std::int16_t x, std::int16_t y, std::int16_t border);
 void SelectFont(std::int16_t font, std::int16_t direction, std::int16_t size);
 // Code page 437 text, glyph pixels only, top-left corner at (x, y).
 void DrawText(std::int16_t x, std::int16_t y, std::string_view text);
+
+namespace platform {
+// The driver and mode numbers that InitGraph writes back.
+inline constexpr std::int16_t kVgaDriver = 9;
+inline constexpr std::int16_t kVgaHighMode = 2;  // 640x480 in 16 colours
+// Back to a fresh process (tests); the screen is not touched.
+void ResetGraphics();
+}  // namespace platform

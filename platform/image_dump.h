@@ -1,0 +1,32 @@
+// Pictures and text screens written out for golden-file comparisons.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+// Writes a 640x480 frame of 0xRRGGBB pixels as an 8-bit RGB PNG; false on failure.
+bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> rgb);
+// Renders what the screen shows (RenderFrame) and writes it as a PNG.
+bool WriteScreenPng(const std::filesystem::path& path, const Screen& screen, bool cursor_on = false);
+// Reads any PNG as 0xRRGGBB pixels (alpha dropped); nullopt on failure.
+std::optional<RgbImage> ReadPng(const std::filesystem::path& path);
+
+// The 80x25 text screen as UTF-8 lines framed by '|', then the attribute of every
+// cell as two hexadecimal digits (background, foreground), then the cursor.
+std::string TextDump(const Screen& screen);
+
+}  // namespace platform
