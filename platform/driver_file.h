@@ -1,0 +1,40 @@
+// The graphics driver file "EGAVGA.BGI": our own small text description of the display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr std::string_view kDriverFileName = "EGAVGA.BGI";
+
+struct DriverDescription {
+  int width = 0;
+  int height = 0;
+  int colors = 0;
+  std::array<std::uint32_t, 16> palette{};  // 0xRRGGBB per colour index
+};
+
+// The one display the game drives: 640x480 in the 16 standard colours.
+inline constexpr DriverDescription kStandardDriver{
+    640,
+    480,
+    16,
+    {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, 0x555555,
+     0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}};
+
+// The file's text for a description (what the build writes into the driver directory).
+std::string FormatDriverFile(const DriverDescription& driver);
+// nullopt unless the text is a well-formed driver file for 640x480 in 16 colours.
+std::optional<DriverDescription> ParseDriverFile(std::string_view text);
+
+// Looks for "EGAVGA.BGI" in directory (empty, or ending with '/'): 0 when present and
+// valid, -3 when missing, -4 when it cannot be read or is malformed.
+std::int16_t CheckDriverFile(std::string_view directory);
+// The description in the driver file, when CheckDriverFile would give 0.
+std::optional<DriverDescription> LoadDriverFile(std::string_view directory);
+
+}  // namespace platform
