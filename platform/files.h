@@ -1,0 +1,72 @@
+// The DOS-like file layer over POSIX descriptors: open, create, lock, seek,
+// block read and write, reserve, sync, close. Every call sets IoResult
+// (runtime.h) to 0 or to one of the error numbers below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace platform {
+
+// Error numbers a file operation can leave in IoResult.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kReadFault = 100;   // a short or failed read
+inline constexpr int kWriteFault = 101;  // a short or failed write, a full disk
+
+// The system calls of the layer, as fault injection names them.
+enum class FileOp { kOpen, kCreate, kStat, kLock, kSeek, kRead, kReserve, kWrite, kTruncate, kSync, kClose };
+inline constexpr int kFileOpCount = 11;
+const char* FileOpName(FileOp op);
+
+// The error number that a failed operation reports for an errno value.
+int ErrorNumberFor(FileOp op, int errno_value);
+
+struct FileHandle {
+  int fd = -1;
+  bool IsOpen() const { return fd >= 0; }
+};
+
+enum class FileLock { kShared, kExclusive };
+
+// Opens an existing regular file for reading and writing, following links.
+// Anything that is not a regular file is refused with kAccessDenied and is
+// never read or written; opening never blocks.
+bool OpenExisting(FileHandle& file, const char* name);
+// Creates a new file; fails when the name already exists (also as a dangling link).
+bool CreateNew(FileHandle& file, const char* name);
+// Locks the whole file, blocking at most timeout_ms; kAccessDenied when not granted.
+bool LockFile(FileHandle& file, FileLock kind, int timeout_ms);
+bool UnlockFile(FileHandle& file);
+bool FileLength(FileHandle& file, std::int64_t& length);
+bool SeekFile(FileHandle& file, std::int64_t offset);
+// Reads buffer.size() bytes at the file position. Returns the count read:
+// all of them, or 0 with IoResult 0 at the end of the file; a count in
+// between sets kReadFault.
+std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer);
+// Writes all of bytes at offset, or fails (a short write is kWriteFault).
+bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes);
+// Makes sure that writing up to length bytes cannot fail for want of space,
+// without changing the file's length. When the file system cannot reserve
+// without extending, returns false with IoResult 0 and unsupported set.
+bool ReserveSpace(FileHandle& file, std::int64_t length, bool& unsupported);
+bool TruncateFile(FileHandle& file, std::int64_t length);
+bool SyncFile(FileHandle& file);
+// Closes the handle (also when the close fails).
+bool CloseFile(FileHandle& file);
+
+// Fault injection for tests: the hook runs before each system call of the layer.
+struct FileFault {
+  int error = 0;                     // non-zero: the call fails with this errno, unmade
+  std::size_t max_bytes = SIZE_MAX;  // a read or write moves at most this many bytes
+};
+using FileFaultHook = std::function<FileFault(FileOp op)>;
+void SetFileFaultHook(FileFaultHook hook);  // an empty hook removes it
+
+}  // namespace platform
