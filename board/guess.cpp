@@ -1,0 +1,81 @@
+// Entry of one try: clicks on the palette and the buttons fill the slots in order.
+#include "board/guess.h"
+
+#include <cstddef>
+
+#include "board/board.h"
+#include "board/scoring.h"
+#include "platform/input.h"
+#include "platform/mouse.h"
+
+namespace {
+
+// The row that HandleBoardClick writes: the one ReadGuess is filling.
+PegRow* EntryRow = &Game.Guess;
+
+// Strict bounds: a box is the inside of its outline.
+bool Inside(int value, int low_outline, int high_outline) {
+  return low_outline < value && value < high_outline;
+}
+
+// Press, then release of the left button; the click counts where it was released.
+// False when the window's close was asked for instead.
+bool WaitClick() {
+  do {
+    if (platform::CloseRequested()) return false;
+    MouseRead();
+  } while (LeftDown == 0);
+  do {
+    if (platform::CloseRequested()) return false;
+    MouseRead();
+  } while (LeftDown != 0);
+  return true;
+}
+
+}  // namespace
+
+void ClearGuess(MarkRow& marks, PegRow& guess, int count) {
+  for (int slot = 0; slot < count; ++slot) marks[static_cast<std::size_t>(slot)] = FreeMark;
+  for (int slot = 0; slot < count; ++slot) guess[static_cast<std::size_t>(slot)] = NoPeg;
+}
+
+void HandleBoardClick(int slot) {
+  const int x = MouseX;
+  const int y = MouseY;
+  PegCode& target = (*EntryRow)[static_cast<std::size_t>(slot - 1)];
+  if (Inside(x, PaletteLeft, PaletteRight)) {
+    for (int c = 1; c <= 8; ++c) {
+      if (Inside(y, PaletteTop(c), PaletteBottom(c))) target = static_cast<PegCode>(c);
+    }
+  }
+  if (!Inside(x, ButtonLeft, ButtonRight)) return;
+  if (Inside(y, EmptyButtonTop, EmptyButtonBottom)) target = EmptyPeg;
+  if (Inside(y, QuitButtonTop, QuitButtonBottom)) Game.QuitRequested = true;
+}
+
+namespace {
+
+void FillSlots(PegRow& guess, int count) {
+  int slot = 1;
+  while (slot <= count) {
+    // The window's close acts as the quit button.
+    if (!WaitClick()) {
+      Game.QuitRequested = true;
+      return;
+    }
+    HandleBoardClick(slot);
+    if (Game.QuitRequested) return;
+    if (guess[static_cast<std::size_t>(slot - 1)] == NoPeg) continue;
+    DrawCurrentPeg(guess, count);
+    Game.PegX = static_cast<std::int16_t>(Game.PegX + PegStep);
+    ++slot;
+  }
+}
+
+}  // namespace
+
+void ReadGuess(PegRow& guess, int count) {
+  EntryRow = &guess;
+  FillSlots(guess, count);
+  EntryRow = &Game.Guess;  // never left pointing at a row that may go away
+}

@@ -1,0 +1,14 @@
+// The game's one setting: the directory of the graphics driver and font files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The directory that InitGraph loads "EGAVGA.BGI", "TRIP.CHR" and "SANS.CHR"
+// from: an absolute path ending with a separator, fixed when the game is built.
+std::string_view DriverDirectory();
+
+// For tests only: makes DriverDirectory() answer directory instead of the
+// built-in one, until ResetDriverDirectoryForTests(). The game never calls these.
+void SetDriverDirectoryForTests(std::string directory);
+void ResetDriverDirectoryForTests();

@@ -1,0 +1,96 @@
+// The title screen: credits, the game's name in random colours, the rules, the name entry.
+#include "game/title_screen.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "game/game_state.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/input.h"
+#include "platform/runtime.h"
+
+namespace {
+
+using platform::Cp437Text;
+
+constexpr Cp437Text InstitutionLine{"Un proyecto del equipo Cromadivinata"};
+constexpr Cp437Text CourseLine{"Proyecto Final de Programación"};
+constexpr std::string_view GameName = "Cromadivinata";
+constexpr Cp437Text FirstAuthorLine{"Juego: equipo Cromadivinata"};
+constexpr Cp437Text SecondAuthorLine{"Plataforma: el equipo"};  // at most 22 columns fit
+// The rules, one console line each; the empty ones are a line end alone.
+constexpr Cp437Text Rule1{"¡Bienvenido al juego Cromadivinata! Este es un juego de logica en el que"};
+constexpr Cp437Text Rule2{"tienes que adivinar un numero secreto creado por la computadora. Tienes"};
+constexpr Cp437Text Rule3{"opcion de escoger entre 8 colores o dejar vacio algun espacio. Despues"};
+constexpr Cp437Text Rule4{"de tu intento veras al lado de las canicas unos circulos blanco o negro,"};
+constexpr Cp437Text Rule5{"y te indican lo siguiente:"};
+constexpr Cp437Text Rule6{""};
+constexpr Cp437Text Rule7{"* Los circulos en negro te indican que tienes una canica en el lugar co-"};
+constexpr Cp437Text Rule8{"  rrecto."};
+constexpr Cp437Text Rule9{"* Los circulos en blanco te indican que tienes una canica que esta en la"};
+constexpr Cp437Text Rule10{"  serie secreta, pero que no esta en el lugar correcto."};
+constexpr Cp437Text Rule11{""};
+constexpr std::array<std::string_view, 11> RulesText = {
+    Rule1.view(), Rule2.view(), Rule3.view(), Rule4.view(), Rule5.view(), Rule6.view(), Rule7.view(), Rule8.view(), Rule9.view(), Rule10.view(), Rule11.view()};
+constexpr Cp437Text NamePrompt{"Escribe tu nombre (Maximo 8 letras): "};
+constexpr Cp437Text FinalPrompt{"Presiona <Enter> para continuar, o <G> para ver los ganadores "};
+
+constexpr std::uint8_t EnterKey = 13;
+constexpr int RulesColor = 7;
+constexpr std::uint16_t LetterColors = 15;  // 1 to 15, never black
+
+std::uint8_t UpperCase(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+void EndIfClosed() {
+  if (platform::CloseRequested()) EndProgram(0);
+}
+
+}  // namespace
+
+void ShowTitleScreen() {
+  ClearScreen();
+  MoveCursor(23, 1);
+  WriteText(InstitutionLine.view());
+  IoCheck();
+  MoveCursor(25, 3);
+  WriteText(CourseLine.view());
+  IoCheck();
+  MoveCursor(33, 5);
+  for (const char letter : GameName) {
+    SetTextColor(RandomBelow(LetterColors) + 1);
+    WriteText(letter);
+    IoCheck();
+  }
+  SetTextColor(RulesColor);
+  MoveCursor(1, 7);
+  WriteText(FirstAuthorLine.view());
+  IoCheck();
+  MoveCursor(59, 7);
+  WriteText(SecondAuthorLine.view());
+  IoCheck();
+  MoveCursor(1, 10);
+  for (const std::string_view line : RulesText) {
+    if (!line.empty()) WriteText(line);
+    WriteLine();
+    IoCheck();
+  }
+  WriteText(NamePrompt.view());
+  IoCheck();
+  ReadLine(Game.PlayerName, 255);
+  IoCheck();
+  EndIfClosed();
+  WriteLine();
+  IoCheck();
+  WriteText(FinalPrompt.view());
+  IoCheck();
+  std::uint8_t key = 0;
+  do {
+    EndIfClosed();
+    key = GetKey();
+  } while (UpperCase(key) != 'G' && key != EnterKey);
+  if (UpperCase(key) == 'G') Game.ShowBestRequested = true;
+}
