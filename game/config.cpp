@@ -21,6 +21,8 @@ std::string_view DriverDirectory() {
   return TestDriverDirectory ? std::string_view(*TestDriverDirectory) : BuiltInDriverDirectory;
 }
 
-void SetDriverDirectoryForTests(std::string directory) { TestDriverDirectory = std::move(directory); }
+void SetDriverDirectoryForTests(std::string directory) {
+  TestDriverDirectory = std::move(directory);
+}
 
 void ResetDriverDirectoryForTests() { TestDriverDirectory.reset(); }

@@ -21,19 +21,25 @@ constexpr std::string_view GameName = "Cromadivinata";
 constexpr Cp437Text FirstAuthorLine{"Juego: equipo Cromadivinata"};
 constexpr Cp437Text SecondAuthorLine{"Plataforma: el equipo"};  // at most 22 columns fit
 // The rules, one console line each; the empty ones are a line end alone.
-constexpr Cp437Text Rule1{"¡Bienvenido al juego Cromadivinata! Este es un juego de logica en el que"};
-constexpr Cp437Text Rule2{"tienes que adivinar un numero secreto creado por la computadora. Tienes"};
+constexpr Cp437Text Rule1{
+    "¡Bienvenido al juego Cromadivinata! Este es un juego de logica en el que"};
+constexpr Cp437Text Rule2{
+    "tienes que adivinar un numero secreto creado por la computadora. Tienes"};
 constexpr Cp437Text Rule3{"opcion de escoger entre 8 colores o dejar vacio algun espacio. Despues"};
-constexpr Cp437Text Rule4{"de tu intento veras al lado de las canicas unos circulos blanco o negro,"};
+constexpr Cp437Text Rule4{
+    "de tu intento veras al lado de las canicas unos circulos blanco o negro,"};
 constexpr Cp437Text Rule5{"y te indican lo siguiente:"};
 constexpr Cp437Text Rule6{""};
-constexpr Cp437Text Rule7{"* Los circulos en negro te indican que tienes una canica en el lugar co-"};
+constexpr Cp437Text Rule7{
+    "* Los circulos en negro te indican que tienes una canica en el lugar co-"};
 constexpr Cp437Text Rule8{"  rrecto."};
-constexpr Cp437Text Rule9{"* Los circulos en blanco te indican que tienes una canica que esta en la"};
+constexpr Cp437Text Rule9{
+    "* Los circulos en blanco te indican que tienes una canica que esta en la"};
 constexpr Cp437Text Rule10{"  serie secreta, pero que no esta en el lugar correcto."};
 constexpr Cp437Text Rule11{""};
 constexpr std::array<std::string_view, 11> RulesText = {
-    Rule1.view(), Rule2.view(), Rule3.view(), Rule4.view(), Rule5.view(), Rule6.view(), Rule7.view(), Rule8.view(), Rule9.view(), Rule10.view(), Rule11.view()};
+    Rule1.view(), Rule2.view(), Rule3.view(), Rule4.view(),  Rule5.view(), Rule6.view(),
+    Rule7.view(), Rule8.view(), Rule9.view(), Rule10.view(), Rule11.view()};
 constexpr Cp437Text NamePrompt{"Escribe tu nombre (Maximo 8 letras): "};
 constexpr Cp437Text FinalPrompt{"Presiona <Enter> para continuar, o <G> para ver los ganadores "};
 

@@ -1,0 +1,104 @@
+// The main block: platform start-up, the title screen, the loop of passes, shut-down.
+#include "game/main_block.h"
+
+#include <cstdint>
+#include <string>
+
+#include "board/board.h"
+#include "board/guess.h"
+#include "board/scoring.h"
+#include "game/config.h"
+#include "game/game_state.h"
+#include "game/title_screen.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+#include "records/best_players.h"
+#include "records/dialogs.h"
+#include "records/records_file.h"
+
+namespace {
+
+constexpr platform::Cp437Text NoMouseMessage{"No hay mouse instalado"};
+constexpr platform::Cp437Text GraphicsErrorMessage{"Error de graficas: "};
+
+constexpr int WinningBlacks = 5;
+constexpr int NoMouseExitCode = 1;
+constexpr int GraphicsExitCode = 2;
+
+// Steps 8 to 12 of a pass: graphics afresh, the game's clock, the first row.
+void StartPass() {
+  Game.GraphicsDriver = 0;  // detect
+  Game.GraphicsResult = InitGraph(Game.GraphicsDriver, Game.GraphicsMode, DriverDirectory());
+  if (Game.GraphicsResult != kGraphicsOk) {
+    // Neither the pointer nor graphics is put away first, also in a later pass.
+    const std::string message = GraphicsErrorText(Game.GraphicsResult);
+    WriteText(GraphicsErrorMessage.view());
+    WriteText(message);
+    WriteLine();
+    IoCheck();
+    EndProgram(GraphicsExitCode);
+  }
+  // The game's time runs from here, before the board is drawn.
+  ReadClock(Game.StartTime.Hour, Game.StartTime.Min, Game.StartTime.Sec, Game.Hundredths);
+  Game.Attempt = 1;
+  Game.PegX = FirstPegX;
+  Game.PegY = FirstRowY;
+}
+
+// The tries of one game. The end is tested only at the bottom, so a try cut
+// short by the quit button is still scored and its feedback drawn.
+void PlayTries() {
+  do {
+    ClearGuess(Game.SlotMarks, Game.Guess, SlotCount);
+    ReadGuess(Game.Guess, SlotCount);
+    ScoreGuess(Game.SecretCode, Game.Guess, SlotCount);
+    DrawFeedback();
+    if (Game.Blacks == WinningBlacks) {
+      ShowWinDialog();
+      SaveResult();  // whatever was chosen in the dialog, leaving included
+    }
+    ++Game.Attempt;
+    Game.PegY = static_cast<std::int16_t>(Game.PegY + PegStep);
+    Game.PegX = FirstPegX;
+  } while (Game.Attempt <= TryCount && Game.Blacks != WinningBlacks && !Game.QuitRequested);
+}
+
+}  // namespace
+
+void MainBlock() {
+  Game = GameState{};  // the run time's start: every field zero
+  ConsoleStartup();
+  GraphicsStartup();
+  MouseStartup();  // ends the run here, silently, when no mouse service can exist
+  SeedRandomFromClock();
+  ShowTitleScreen();
+  if (MouseInstalled == 0) {
+    // Written behind the title screen's last prompt, on the same line.
+    WriteText(NoMouseMessage.view());
+    WriteLine();
+    IoCheck();
+    EndProgram(NoMouseExitCode);
+  }
+  do {
+    StartPass();
+    // A pass that begins with the list asked for (only after G on the title
+    // screen) shows the list and plays no game.
+    if (!Game.ShowBestRequested) {
+      DrawBoard();
+      MakeSecret(Game.SecretCode, SlotCount);
+      MouseShow();
+      PlayTries();
+    }
+    if (!Game.QuitRequested && !Game.ShowBestRequested && Game.Blacks != WinningBlacks) {
+      ShowLossDialog();
+    }
+    // After either dialog, so that its best-players button leads straight here.
+    if (!Game.QuitRequested && Game.ShowBestRequested) ShowBestPlayers();
+  } while (!Game.QuitRequested);
+  MouseHide();
+  CloseGraphics();
+  EndProgram(0);
+}
