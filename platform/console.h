@@ -1,6 +1,7 @@
 // The 80x25 colour text console and its keyboard, as the game calls them.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,10 +18,18 @@ void SetTextColor(int color);
 std::uint8_t GetKey();
 void WriteText(std::string_view text);  // code page 437 bytes
 void WriteText(char character);
-void WriteText(long number);
+void WriteText(long number);  // plain decimal
+// Any other integer, so that WriteText(attempt) is not ambiguous between char and long.
+template <std::integral Number>
+  requires(!std::same_as<Number, char> && !std::same_as<Number, bool> && !std::same_as<Number, long>)
+void WriteText(Number number) {
+  WriteText(std::string_view(std::to_string(number)));
+}
 void WriteLine();
 // Echoed line input with the console's editor, at most capacity characters kept.
 // Returns early, with what was typed so far, when the window's close was requested.
+// Writing, reading and waiting first honour a pending Ctrl-Break: "^C", a line
+// end, and the run ends with code 255.
 void ReadLine(std::string& line, std::size_t capacity = 255);
 
 namespace platform {

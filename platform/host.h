@@ -36,6 +36,13 @@ class Host {
   // Local time of day.
   virtual TimeOfDay Now() = 0;
 
+  // A steady millisecond count for the cursor's blink (not the time of day).
+  // The default reads the system's steady clock; the scripted host counts its waits.
+  virtual std::uint64_t TicksMs();
+
+  // The console wrote a bell character.
+  virtual void Beep() {}
+
   // Ends the run with an exit code. Real hosts end the process; the scripted
   // host unwinds the run with an exception that the test catches.
   [[noreturn]] virtual void EndProcess(int code) = 0;

@@ -32,7 +32,10 @@ struct PointerState {
 };
 PointerState PointerNow();
 
-// Hosts deliver input with these.
+// Hosts deliver input with these, from the game's own thread (inside
+// WaitForInput); only PostBreak may also be called from a signal handler.
+// At most 15 keys wait, as in the PC's keyboard buffer; further ones are dropped.
+// Consecutive moves are merged; presses and releases are kept one by one.
 void PostKey(PcKey key);
 void PostMouse(MouseEvent event);
 void PostCloseRequest();
@@ -40,6 +43,7 @@ void PostBreak();  // Ctrl-Break, Ctrl+Pause, or an interrupt signal
 
 // The console and the mouse layer take input with these.
 std::optional<PcKey> TakeKey();
+// Takes the oldest mouse event and applies it to the pointer state (PointerNow).
 std::optional<MouseEvent> TakeMouseEvent();
 // Applies every queued mouse event to the driver's state without reporting it,
 // so that clicks made where the game did not look are not replayed later.
@@ -50,7 +54,9 @@ bool CloseRequested();  // latched: once asked, it stays asked
 bool BreakPending();
 
 // The one wait: presents the screen when it changed (or the cursor blinked),
-// then lets the host block until input arrives or a short time has passed.
+// then lets the host block until input arrives or a short time has passed
+// (at most 100 ms, less when the cursor's next blink is due). Every wait of the
+// platform goes through here; nothing else sleeps.
 void AwaitInput();
 
 // Back to the state of a fresh process (tests).

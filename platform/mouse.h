@@ -16,12 +16,18 @@ void ReadInterruptVector(std::uint8_t number, std::uint32_t& address);
 std::uint8_t MouseReset();
 void MouseShow();
 void MouseHide();
+// Takes one pending pointer event (waiting briefly when there is none, unless the
+// window's close was requested), then reads position and buttons.
 void MouseRead();
+// Ends the run with code 0, and a line on standard error, when there is no pointer service.
 void MouseStartup();
 
 namespace platform {
 // The show/hide counter: -1 after the reset, visible only at 0.
 int PointerCounter();
+// Recomputes TheScreen().pointer_visible: graphics mode and the counter at 0.
+// Whatever changes the display mode calls it (RestoreTextScreen, InitGraph, CloseGraphics).
+void UpdatePointerVisibility();
 // Back to a fresh process (tests).
 void ResetMouse();
 }  // namespace platform

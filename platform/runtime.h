@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Result of the latest file operation: 0, or the error number that IoCheck reports.
 extern int IoResult;
@@ -13,12 +15,20 @@ std::uint16_t RandomBelow(std::uint16_t n);
 void SeedRandomFromClock();
 void ReadClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
                std::uint16_t& hundredths);
+// Ends the run through the host. With a non-zero code, what the console showed
+// since the last key or line read is also written to the real standard output.
 [[noreturn]] void EndProgram(int code);
-// Reports a failed operation ("Runtime error NNN at SSSS:OOOO.") and ends the
-// run with its number. The location names the calling source file and line.
+// When IoResult is not 0: reports the failed operation ("Runtime error NNN at
+// SSSS:OOOO.", then a line end), clears IoResult and ends the run with its number.
+// SSSS names the calling source file (a 16-bit hash of its base name, see
+// SourceFileTag) and OOOO is the line number, both in upper-case hexadecimal.
 void IoCheck(unsigned line = __builtin_LINE(), const char* file = __builtin_FILE());
 
 namespace platform {
+// 32-bit FNV-1a of the file's base name (after the last / or \), its two halves xor-ed.
+std::uint16_t SourceFileTag(std::string_view file);
+// "SSSS:OOOO" of IoCheck's report.
+std::string ErrorLocation(unsigned line, const char* file);
 // Back to a fresh process (tests).
 void ResetRuntime();
 }  // namespace platform

@@ -1,0 +1,109 @@
+// The mouse layer over the platform's pointer service: start-up, the nested show and hide, and the polled read.
+#include "platform/mouse.h"
+
+#include <cstdio>
+
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+std::uint8_t MouseInstalled = 0;
+std::uint16_t ButtonCount = 0;
+std::uint8_t RightDown = 0;
+std::uint8_t LeftDown = 0;
+std::uint8_t MiddleDown = 0;
+std::int16_t MouseX = 0;
+std::int16_t MouseY = 0;
+std::uint32_t MouseVector = 0;
+
+namespace {
+
+constexpr std::uint8_t kMouseInterrupt = 0x33;
+// Where the pointer service "lives": any non-null address says that it can be there.
+constexpr std::uint32_t kPointerServiceAddress = 0xC800'0010;
+constexpr std::uint16_t kResetStatusInstalled = 0xFFFF;
+constexpr std::uint16_t kServiceButtons = 3;
+
+// The driver's visibility counter: -1 after a reset, the pointer shows only at 0.
+int pointer_counter = -1;
+
+}  // namespace
+
+void ReadInterruptVector(std::uint8_t number, std::uint32_t& address) {
+  // Only the pointer service has a handler here, and only where a window system is.
+  address = (number == kMouseInterrupt && platform::CurrentHost().HasPointerService()) ? kPointerServiceAddress : 0;
+}
+
+std::uint8_t MouseReset() {
+  const bool answers = platform::CurrentHost().PointerAnswers();
+  const std::uint16_t status = answers ? kResetStatusInstalled : 0;
+  ButtonCount = answers ? kServiceButtons : 0;
+  MouseInstalled = static_cast<std::uint8_t>(status & 0xFF);
+  pointer_counter = -1;
+  platform::UpdatePointerVisibility();
+  return MouseInstalled;
+}
+
+void MouseShow() {
+  if (pointer_counter < 0) ++pointer_counter;
+  platform::UpdatePointerVisibility();
+}
+
+void MouseHide() {
+  --pointer_counter;
+  platform::UpdatePointerVisibility();
+}
+
+void MouseRead() {
+  // One event per read, so that a press and its release that came together are
+  // seen by two reads. With nothing queued the read waits a little, which keeps
+  // the game's polling loops from spinning; after a close request it never waits.
+  if (!platform::TakeMouseEvent() && !platform::CloseRequested()) {
+    platform::AwaitInput();
+    platform::TakeMouseEvent();
+  }
+  const platform::PointerState state = platform::PointerNow();
+  MouseX = state.x;
+  MouseY = state.y;
+  LeftDown = state.buttons & 1;
+  RightDown = state.buttons & 2;
+  MiddleDown = state.buttons & 4;
+}
+
+void MouseStartup() {
+  ReadInterruptVector(kMouseInterrupt, MouseVector);
+  if (MouseVector == 0) {
+    // Ends as the game does without a pointer service, but never silently.
+    std::fputs("cromadivinata: no window system (no display), so there is no mouse; ending\n", stderr);
+    std::fflush(stderr);
+    EndProgram(0);
+  }
+  MouseInstalled = MouseReset();
+}
+
+namespace platform {
+
+int PointerCounter() { return pointer_counter; }
+
+void UpdatePointerVisibility() {
+  Screen& screen = TheScreen();
+  const bool visible = pointer_counter == 0 && screen.mode == DisplayMode::kGraphics;
+  if (screen.pointer_visible == visible) return;
+  screen.pointer_visible = visible;
+  screen.changed = true;
+}
+
+void ResetMouse() {
+  MouseInstalled = 0;
+  ButtonCount = 0;
+  RightDown = 0;
+  LeftDown = 0;
+  MiddleDown = 0;
+  MouseX = 0;
+  MouseY = 0;
+  MouseVector = 0;
+  pointer_counter = -1;
+}
+
+}  // namespace platform

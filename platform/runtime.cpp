@@ -1,0 +1,80 @@
+// Run-time services: the random generator, the clock, the end of the run and the check after each operation.
+#include "platform/runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/host.h"
+
+int IoResult = 0;
+std::uint32_t RandomSeed = 0;
+
+std::uint16_t RandomBelow(std::uint16_t n) {
+  RandomSeed = RandomSeed * 134775813u + 1u;
+  return static_cast<std::uint16_t>((static_cast<std::uint64_t>(RandomSeed) * n) >> 32);
+}
+
+void SeedRandomFromClock() {
+  const platform::TimeOfDay now = platform::CurrentHost().Now();
+  RandomSeed = ((static_cast<std::uint32_t>(now.second) * 256u + now.hundredths) << 16) +
+               static_cast<std::uint32_t>(now.hour) * 256u + now.minute;
+}
+
+void ReadClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths) {
+  const platform::TimeOfDay now = platform::CurrentHost().Now();
+  hour = now.hour;
+  minute = now.minute;
+  second = now.second;
+  hundredths = now.hundredths;
+}
+
+void EndProgram(int code) {
+  if (code != 0) {
+    // The window closes with the process: what the run said last goes to the terminal too.
+    const std::string text = platform::ConsoleTranscriptUtf8();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+  platform::CurrentHost().EndProcess(code);
+  std::abort();  // a host's EndProcess never returns; the compiler cannot see that through the call
+}
+
+namespace platform {
+
+std::uint16_t SourceFileTag(std::string_view file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  std::uint32_t hash = 2166136261u;  // 32-bit FNV-1a
+  for (const char c : file) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
+}
+
+std::string ErrorLocation(unsigned line, const char* file) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(SourceFileTag(file)), line & 0xFFFFu);
+  return text;
+}
+
+void ResetRuntime() {
+  IoResult = 0;
+  RandomSeed = 0;
+}
+
+}  // namespace platform
+
+void IoCheck(unsigned line, const char* file) {
+  if (IoResult == 0) return;
+  const int number = IoResult;
+  IoResult = 0;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", number);
+  WriteText(std::string("Runtime error ") + digits + " at " + platform::ErrorLocation(line, file) + ".");
+  WriteLine();
+  EndProgram(number);
+}
