@@ -1,0 +1,210 @@
+// Shared helpers of the tests that play whole runs of the game on the scripted host.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/config.h"
+#include "game/game_state.h"
+#include "game/main_block.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "platform/script/scripted_host.h"
+
+namespace test_support {
+
+// A new empty directory, the current directory while the object lives; removed after.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() : previous_(std::filesystem::current_path()) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "cromadivinata-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a scratch directory";
+      return;
+    }
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// The driver directory of this build, with EGAVGA.BGI, TRIP.CHR and SANS.CHR.
+inline std::filesystem::path BuildDriverDirectory() { return CROMADIVINATA_TEST_DRIVER_DIR; }
+
+// A copy of the build's driver files in a folder of dir that a test may spoil;
+// returns its path with the trailing separator the game expects.
+inline std::string CopyOfDriverDirectory(const std::filesystem::path& dir) {
+  const std::filesystem::path copy = dir / "bgi";
+  std::filesystem::create_directories(copy);
+  for (const auto& entry : std::filesystem::directory_iterator(BuildDriverDirectory())) {
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), copy / entry.path().filename());
+  }
+  return copy.string() + "/";
+}
+
+// Points where the scripts click: the middle of each box.
+struct Point {
+  int x;
+  int y;
+};
+constexpr Point PaletteSquare(int color) { return {575, 25 + 60 * (color - 1)}; }
+inline constexpr Point EmptyButton{514, 25};
+inline constexpr Point QuitButton{514, 445};
+inline constexpr Point PlayAgainButton{195, 265};
+inline constexpr Point BestPlayersButton{320, 265};
+inline constexpr Point LeaveButton{445, 265};
+
+inline void ClickAt(platform::ScriptedHost& host, Point point) { host.Click(point.x, point.y); }
+
+// The clicks of one try: 0 the empty button, 1 to 8 the palette squares.
+inline void EnterTry(platform::ScriptedHost& host, const PegRow& values) {
+  for (const PegCode value : values) {
+    ClickAt(host, value == EmptyPeg ? EmptyButton : PaletteSquare(value));
+  }
+}
+
+// The title screen's name entry and its choice: Enter for a game, 'G' for the list.
+inline void AnswerTitleScreen(platform::ScriptedHost& host, std::string_view name_utf8,
+                              char choice = '\r') {
+  host.Type(name_utf8).Type("\n").Key(choice);
+}
+
+// A scripted host on a fresh process, the build's driver directory and the game
+// state zeroed, in a scratch directory (where "lista.dat" lives); RunGame plays
+// the real main block to its end.
+class WholeRun : public ::testing::Test {
+ protected:
+  WholeRun() {
+    host.Install();
+    Game = GameState{};
+    SetDriverDirectoryForTests(BuildDriverDirectory().string() + "/");
+  }
+  ~WholeRun() override { ResetDriverDirectoryForTests(); }
+
+  int RunGame() {
+    return platform::RunToEnd([] { MainBlock(); });
+  }
+
+  ScratchDirectory scratch;
+  platform::ScriptedHost host;
+};
+
+// The pegs that DrawFeedback leaves beside a row, read from the picture at the
+// peg centres: a white ring with a black inside is a black peg, a solid white
+// disc a white one.
+enum class FeedbackPeg { kNone, kBlack, kWhite, kOther };
+
+inline FeedbackPeg FeedbackPegAt(const platform::Screen& screen, int attempt, int n) {
+  const int x = 300 + 21 * (n - 1);
+  const int y = 24 + 47 * (attempt - 1);
+  const std::uint8_t centre = screen.Pixel(x, y);
+  const std::uint8_t ring = screen.Pixel(x + 10, y);
+  if (ring != 15) return centre == 0 ? FeedbackPeg::kNone : FeedbackPeg::kOther;
+  if (centre == 0) return FeedbackPeg::kBlack;
+  if (centre == 15) return FeedbackPeg::kWhite;
+  return FeedbackPeg::kOther;
+}
+
+struct FeedbackCount {
+  int blacks = 0;
+  int whites = 0;
+  bool well_formed = true;  // blacks first, whites next, nothing else
+};
+
+inline FeedbackCount ReadFeedback(const platform::Screen& screen, int attempt) {
+  FeedbackCount count;
+  bool ended = false;
+  for (int n = 1; n <= 5; ++n) {
+    switch (FeedbackPegAt(screen, attempt, n)) {
+      case FeedbackPeg::kBlack:
+        if (count.whites > 0 || ended) count.well_formed = false;
+        ++count.blacks;
+        break;
+      case FeedbackPeg::kWhite:
+        if (ended) count.well_formed = false;
+        ++count.whites;
+        break;
+      case FeedbackPeg::kNone:
+        ended = true;
+        break;
+      case FeedbackPeg::kOther:
+        count.well_formed = false;
+        break;
+    }
+  }
+  return count;
+}
+
+// Row (1-based) of the text screen as UTF-8, trailing blanks kept.
+inline std::string TextRow(const platform::Screen& screen, int row) {
+  std::string bytes;
+  for (int column = 0; column < platform::kTextColumns; ++column) {
+    bytes.push_back(static_cast<char>(screen.Cell(column, row - 1).character));
+  }
+  return platform::Cp437ToUtf8(bytes);
+}
+
+// Whether the text screen shows text (UTF-8) anywhere.
+inline bool TextScreenShows(const platform::Screen& screen, std::string_view text) {
+  for (int row = 1; row <= platform::kTextRows; ++row) {
+    if (TextRow(screen, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// One entry of "lista.dat" as stored, name in UTF-8.
+struct StoredEntry {
+  std::string name;
+  std::int32_t time = 0;
+  bool operator==(const StoredEntry&) const = default;
+};
+
+inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Positions 1 to 11 of a records file, as far as the file holds them.
+inline std::vector<StoredEntry> StoredEntries(const std::filesystem::path& path = "lista.dat") {
+  const std::vector<std::uint8_t> bytes = FileBytes(path);
+  std::vector<StoredEntry> entries;
+  for (std::size_t p = 1; p <= 11 && 260 * (p + 1) <= bytes.size(); ++p) {
+    const std::uint8_t* record = bytes.data() + 260 * p;
+    StoredEntry entry;
+    entry.name = platform::Cp437ToUtf8(
+        std::string_view(reinterpret_cast<const char*>(record + 1), record[0]));
+    entry.time = static_cast<std::int32_t>(static_cast<std::uint32_t>(record[256]) |
+                                           static_cast<std::uint32_t>(record[257]) << 8 |
+                                           static_cast<std::uint32_t>(record[258]) << 16 |
+                                           static_cast<std::uint32_t>(record[259]) << 24);
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+inline constexpr std::int32_t EmptyRecordTime = 2147483647;
+
+}  // namespace test_support
