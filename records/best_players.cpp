@@ -1,0 +1,83 @@
+// The best-players screen: the ten best results of "lista.dat" on the text screen.
+#include "records/best_players.h"
+
+#include <cstdint>
+
+#include "game/game_state.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/input.h"
+#include "platform/runtime.h"
+#include "records/elapsed.h"
+#include "records/records_file.h"
+
+namespace {
+
+using platform::Cp437Text;
+
+constexpr Cp437Text kHeading{"LOS MEJORES JUGADORES"};
+constexpr Cp437Text kEntrySeparator{".-  "};
+constexpr Cp437Text kPrompt{"Oprime <Enter> para jugar, o <S> para salir del juego: "};
+constexpr std::uint8_t kEnter = 13;
+
+std::uint8_t UpperCase(std::uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+// Enter or S, code by code: the second code of a two-code key counts on its own.
+// The window's close answers as S.
+std::uint8_t WaitForEnterOrS() {
+  for (;;) {
+    const std::uint8_t key = GetKey();
+    if (key == kEnter || UpperCase(key) == 'S') return key;
+    if (key == 0 && platform::CloseRequested() && !platform::KeyPending()) return 'S';
+  }
+}
+
+}  // namespace
+
+void ShowBestPlayers() {
+  RestoreTextScreen();
+  RecordTable table;
+  table.fill(EmptyEntry);
+  OpenRecordsFile();
+  // Shared while loading only: a game that wins while this screen waits for its
+  // key can still file its result.
+  LockRecordsFile(RecordsLock::kShared);
+  LoadRecords(table, ShownSlots);
+  UnlockRecordsFile();
+
+  MoveCursor(30, 1);
+  WriteText(kHeading);
+  IoCheck();
+  for (int column = 1; column <= 80; ++column) {
+    MoveCursor(column, 2);
+    WriteText('-');
+    IoCheck();
+  }
+  for (int n = 1; n <= ShownSlots; ++n) {
+    const int row = 2 + 2 * n;
+    const RecordEntry& entry = table[static_cast<std::size_t>(n)];
+    MoveCursor(30, row);
+    WriteText(static_cast<long>(n));
+    WriteText(kEntrySeparator);
+    WriteText(NameText(entry));
+    IoCheck();
+    // Deliberate: the time overwrites a long name from column 45 on.
+    const std::string text = TimeText(UnpackFields(entry.Time));
+    MoveCursor(45, row);
+    WriteText(text);
+    IoCheck();
+  }
+  WriteLine();
+  IoCheck();
+  WriteLine();
+  IoCheck();
+  WriteText(kPrompt);
+  IoCheck();
+
+  const std::uint8_t key = WaitForEnterOrS();
+  if (UpperCase(key) == 'S') Game.QuitRequested = true;
+  Game.ShowBestRequested = false;
+  CloseRecordsFile();
+}

@@ -1,0 +1,164 @@
+// The best-players file "lista.dat": load, sort and store of its eleven entries.
+#include "records/records_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr char kRecordsFileName[] = "lista.dat";
+
+// Open only inside SaveResult and the best-players screen.
+platform::FileHandle records_file;
+int lock_timeout_ms = 5000;
+
+std::int64_t PositionOffset(int position) { return static_cast<std::int64_t>(position) * RecordSize; }
+
+}  // namespace
+
+int RecordsLockTimeout_ms() { return lock_timeout_ms; }
+void SetRecordsLockTimeout_ms(int timeout_ms) { lock_timeout_ms = timeout_ms; }
+
+std::string_view NameText(const RecordEntry& entry) {
+  return {reinterpret_cast<const char*>(entry.Name.data() + 1), entry.Name[0]};
+}
+
+void SetName(RecordEntry& entry, std::string_view name) {
+  const std::size_t length = std::min<std::size_t>(name.size(), NameCapacity);
+  entry.Name.fill(0);
+  entry.Name[0] = static_cast<std::uint8_t>(length);
+  std::memcpy(entry.Name.data() + 1, name.data(), length);
+}
+
+void EncodeEntry(const RecordEntry& entry, std::span<std::uint8_t, RecordSize> bytes) {
+  std::copy(entry.Name.begin(), entry.Name.end(), bytes.begin());
+  const auto time = static_cast<std::uint32_t>(entry.Time);
+  for (int i = 0; i < 4; ++i) bytes[256 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(time >> (8 * i));
+}
+
+RecordEntry DecodeEntry(std::span<const std::uint8_t, RecordSize> bytes) {
+  RecordEntry entry;
+  std::copy_n(bytes.begin(), entry.Name.size(), entry.Name.begin());
+  std::uint32_t time = 0;
+  for (int i = 0; i < 4; ++i) time |= static_cast<std::uint32_t>(bytes[256 + static_cast<std::size_t>(i)]) << (8 * i);
+  entry.Time = static_cast<PackedTime>(time);
+  return entry;
+}
+
+void OpenRecordsFile() {
+  // A run that ended in the middle of a save (the tests run many in one
+  // process) may have left its handle open: drop it, and its lock with it.
+  if (records_file.IsOpen()) platform::CloseFile(records_file);
+  // Only a file that is not there is created: one that exists but cannot be
+  // opened ends the run untouched, where creating it afresh would empty it.
+  if (!platform::OpenExisting(records_file, kRecordsFileName) && IoResult == platform::kFileNotFound) {
+    platform::CreateNew(records_file, kRecordsFileName);
+  }
+  IoCheck();
+}
+
+void LockRecordsFile(RecordsLock kind) {
+  platform::LockFile(records_file, kind == RecordsLock::kShared ? platform::FileLock::kShared
+                                                                : platform::FileLock::kExclusive,
+                     lock_timeout_ms);
+  IoCheck();
+}
+
+void UnlockRecordsFile() {
+  platform::UnlockFile(records_file);
+  IoCheck();
+}
+
+void LoadRecords(RecordTable& table, int count) {
+  // The file stays open from here on: reading it again from its start takes a
+  // seek, so that the lock taken at the open holds through load and store.
+  std::array<std::uint8_t, RecordSize> bytes{};
+  for (int position = 1; position <= count; ++position) {
+    platform::SeekFile(records_file, PositionOffset(position));
+    IoCheck();
+    const std::size_t got = platform::ReadBlock(records_file, bytes);
+    IoCheck();  // a record cut short by the end of the file ends the run with 100
+    // A position wholly beyond the end of the file is an empty entry.
+    table[static_cast<std::size_t>(position)] = got == 0 ? EmptyEntry : DecodeEntry(bytes);
+  }
+}
+
+void SortRecords(RecordTable& table) {
+  // Deliberate: a plain exchange sort with no second key; equal times are never
+  // exchanged, yet a run of them behind the new result changes its order.
+  for (std::size_t i = 1; i <= TableSlots - 1; ++i) {
+    for (std::size_t j = i + 1; j <= TableSlots; ++j) {
+      if (table[j].Time < table[i].Time) std::swap(table[i], table[j]);
+    }
+  }
+}
+
+void StoreRecords(const RecordTable& table) {
+  std::array<std::uint8_t, TableBytes> image{};
+  for (int position = 1; position <= TableSlots; ++position) {
+    EncodeEntry(table[static_cast<std::size_t>(position)],
+                std::span<std::uint8_t, RecordSize>(image.data() + PositionOffset(position - 1), RecordSize));
+  }
+
+  std::int64_t length = 0;
+  platform::FileLength(records_file, length);
+  IoCheck();
+  if (length < FilledFileLength) {
+    // Room for the whole table first, so that a full disk cannot leave half a
+    // record behind (every later game would then end with 100).
+    bool reserved = false;
+    platform::ReserveSpace(records_file, FilledFileLength, reserved);
+    IoCheck();
+    if (!reserved) {
+      // A file system that cannot reserve: grow the file with empty entries,
+      // which read as the positions beyond the end did, and take the growth
+      // back when it fails.
+      const int first = std::max(1, static_cast<int>((length + RecordSize - 1) / RecordSize));
+      std::array<std::uint8_t, TableBytes> empties{};
+      for (int position = first; position <= TableSlots; ++position) {
+        EncodeEntry(EmptyEntry, std::span<std::uint8_t, RecordSize>(empties.data() + PositionOffset(position - first),
+                                                                     RecordSize));
+      }
+      const auto empty_bytes = static_cast<std::size_t>(TableSlots - first + 1) * RecordSize;
+      if (!platform::WriteAt(records_file, PositionOffset(first),
+                             std::span<const std::uint8_t>(empties.data(), empty_bytes))) {
+        const int write_error = IoResult;
+        platform::TruncateFile(records_file, length);
+        IoResult = write_error;
+      }
+      IoCheck();
+    }
+  }
+  // One write for positions 1 to 11: a run killed at any moment leaves the old
+  // table or the new one, never a mixture.
+  platform::WriteAt(records_file, TableOffset, image);
+  IoCheck();
+  platform::SyncFile(records_file);
+  IoCheck();
+}
+
+void CloseRecordsFile() {
+  platform::CloseFile(records_file);
+  IoCheck();
+}
+
+void SaveResult() {
+  OpenRecordsFile();
+  // Held until the close: a second game saving at the same time waits, and
+  // then loads the table with this result in it.
+  LockRecordsFile(RecordsLock::kExclusive);
+  RecordTable table;
+  table.fill(EmptyEntry);
+  LoadRecords(table, TableSlots);
+  // Deliberate: the new result always replaces slot 11, so the eleventh stored
+  // result is lost at every win.
+  SetName(table[TableSlots], Game.PlayerName);
+  table[TableSlots].Time = Game.ElapsedStamp;
+  SortRecords(table);
+  StoreRecords(table);
+  CloseRecordsFile();
+}
