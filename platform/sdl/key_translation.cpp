@@ -1,0 +1,138 @@
+// The PC keyboard's characters and scan codes for the window's key presses.
+#include "platform/sdl/key_translation.h"
+
+#include "platform/keys.h"
+
+namespace platform {
+namespace {
+
+KeyAction Key(std::uint8_t character, std::uint8_t scan) {
+  return {KeyActionKind::kKey, PcKey{character, scan}};
+}
+
+// A key without a character: GetKey gives 0, then the scan code.
+KeyAction Extended(std::uint8_t scan) { return Key(0, scan); }
+
+// Plain, Ctrl and Alt codes of the grey editing and cursor keys.
+struct EditingKeyCodes {
+  std::uint8_t plain, ctrl, alt;
+};
+
+EditingKeyCodes EditingCodes(WindowKey key) {
+  switch (key) {
+    case WindowKey::kHome:
+      return {keys::kScanHome, keys::kScanCtrlHome, 151};
+    case WindowKey::kUp:
+      return {keys::kScanUp, keys::kScanCtrlUp, 152};
+    case WindowKey::kPageUp:
+      return {keys::kScanPageUp, keys::kScanCtrlPageUp, 153};
+    case WindowKey::kLeft:
+      return {keys::kScanLeft, keys::kScanCtrlLeft, 155};
+    case WindowKey::kRight:
+      return {keys::kScanRight, keys::kScanCtrlRight, 157};
+    case WindowKey::kEnd:
+      return {keys::kScanEnd, keys::kScanCtrlEnd, 159};
+    case WindowKey::kDown:
+      return {keys::kScanDown, keys::kScanCtrlDown, 160};
+    case WindowKey::kPageDown:
+      return {keys::kScanPageDown, keys::kScanCtrlPageDown, 161};
+    case WindowKey::kInsert:
+      return {keys::kScanInsert, keys::kScanCtrlInsert, 162};
+    default:  // kDelete
+      return {keys::kScanDelete, keys::kScanCtrlDelete, 163};
+  }
+}
+
+KeyAction FunctionKey(int index, WindowModifiers m) {  // index 0 for F1 ... 11 for F12
+  if (index >= 10) {
+    const int i = index - 10;
+    if (m.alt) return Extended(static_cast<std::uint8_t>(keys::kScanAltF11 + i));
+    if (m.ctrl) return Extended(static_cast<std::uint8_t>(keys::kScanCtrlF11 + i));
+    if (m.shift) return Extended(static_cast<std::uint8_t>(keys::kScanShiftF11 + i));
+    return Extended(static_cast<std::uint8_t>(keys::kScanF11 + i));
+  }
+  if (m.alt) return Extended(static_cast<std::uint8_t>(keys::kScanAltF1 + index));
+  if (m.ctrl) return Extended(static_cast<std::uint8_t>(keys::kScanCtrlF1 + index));
+  if (m.shift) return Extended(static_cast<std::uint8_t>(keys::kScanShiftF1 + index));
+  return Extended(static_cast<std::uint8_t>(keys::kScanF1 + index));
+}
+
+}  // namespace
+
+KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
+  switch (key) {
+    case WindowKey::kEnter:
+      if (m.alt) return {KeyActionKind::kToggleFullscreen, {}};
+      return Key(m.ctrl ? keys::kLineFeed : keys::kEnter, keys::kScanEnter);
+    case WindowKey::kBackspace:
+      if (m.alt) return Extended(keys::kScanBackspace);
+      return Key(m.ctrl ? 127 : keys::kBackspace, keys::kScanBackspace);
+    case WindowKey::kTab:
+      if (m.alt) return {};  // the desktop's window switcher has it
+      if (m.ctrl) return Extended(148);
+      if (m.shift) return Extended(keys::kScanTab);
+      return Key(keys::kTab, keys::kScanTab);
+    case WindowKey::kEscape:
+      if (m.alt) return Extended(keys::kScanEscape);
+      return Key(keys::kEscape, keys::kScanEscape);
+    case WindowKey::kF1:
+    case WindowKey::kF2:
+    case WindowKey::kF3:
+    case WindowKey::kF4:
+    case WindowKey::kF5:
+    case WindowKey::kF6:
+    case WindowKey::kF7:
+    case WindowKey::kF8:
+    case WindowKey::kF9:
+    case WindowKey::kF10:
+    case WindowKey::kF11:
+    case WindowKey::kF12:
+      return FunctionKey(static_cast<int>(key) - static_cast<int>(WindowKey::kF1), m);
+    case WindowKey::kHome:
+    case WindowKey::kUp:
+    case WindowKey::kPageUp:
+    case WindowKey::kLeft:
+    case WindowKey::kRight:
+    case WindowKey::kEnd:
+    case WindowKey::kDown:
+    case WindowKey::kPageDown:
+    case WindowKey::kInsert:
+    case WindowKey::kDelete: {
+      const EditingKeyCodes codes = EditingCodes(key);
+      return Extended(m.alt ? codes.alt : m.ctrl ? codes.ctrl : codes.plain);
+    }
+    case WindowKey::kLetter:
+      if (letter < 'a' || letter > 'z') return {};
+      if (m.ctrl) return Key(keys::CtrlLetter(letter), keys::kLetterScan[letter - 'a']);
+      if (m.alt) return Extended(keys::AltLetterScan(letter));
+      return {};  // typed text
+    case WindowKey::kDigit:
+      if (letter < '0' || letter > '9') return {};
+      if (m.alt) {
+        // Alt+1 ... Alt+9 are 120 to 128, Alt+0 follows them.
+        return Extended(static_cast<std::uint8_t>(letter == '0' ? keys::kScanAlt1 + 9
+                                                               : keys::kScanAlt1 + (letter - '1')));
+      }
+      if (m.ctrl && letter == '2') return Extended(3);  // Ctrl+2 is the NUL key
+      if (m.ctrl && letter == '6') return Key(30, 7);
+      return {};
+    case WindowKey::kMinus:
+      if (m.alt) return Extended(keys::kScanAlt1 + 10);
+      if (m.ctrl) return Key(31, 12);
+      return {};
+    case WindowKey::kEquals:
+      if (m.alt) return Extended(keys::kScanAlt1 + 11);
+      return {};
+    case WindowKey::kPause:
+    case WindowKey::kScrollLock:
+      if (m.ctrl) return {KeyActionKind::kBreak, {}};
+      return {};
+    case WindowKey::kOther:
+      return {};
+  }
+  return {};
+}
+
+bool SwallowsText(WindowModifiers m) { return m.ctrl || m.alt; }
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// Keys of the window's keyboard turned into what the PC keyboard would give.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/input.h"
+
+namespace platform {
+
+// The keys that reach the game without text, named apart from any window
+// library so that the table can be tested alone.
+enum class WindowKey {
+  kOther,  // a key that gives nothing by itself (modifiers, unknown keys)
+  kEnter,
+  kBackspace,
+  kTab,
+  kEscape,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kHome,
+  kUp,
+  kPageUp,
+  kLeft,
+  kRight,
+  kEnd,
+  kDown,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kLetter,  // with the letter, 'a' to 'z', as the layout names it
+  kDigit,   // with the digit, '0' to '9', of the main block
+  kMinus,
+  kEquals,
+  kPause,
+  kScrollLock,
+};
+
+struct WindowModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;  // the left Alt; AltGr is a text key, not a chord
+};
+
+enum class KeyActionKind {
+  kNone,              // nothing for the game (its text, if any, comes as text input)
+  kKey,               // post the key
+  kBreak,             // Ctrl-Break
+  kToggleFullscreen,  // Alt+Enter belongs to the window
+};
+
+struct KeyAction {
+  KeyActionKind kind = KeyActionKind::kNone;
+  PcKey key{};
+};
+
+// What a key press gives. letter is the key's letter or digit for kLetter and
+// kDigit, ignored otherwise.
+KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers modifiers);
+
+// Whether the text input that follows a key press with these modifiers must be
+// dropped: a Ctrl or Alt chord gives its key (or nothing) as the PC would, never
+// its letter as well.
+bool SwallowsText(WindowModifiers modifiers);
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// Where the 640x480 picture stands in a window of any size, and which parts of
+// a new frame differ from the last one shown.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A rectangle of pixels: [x, x + width) x [y, y + height).
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// Room left around the window for a desktop's frame and panels.
+inline constexpr int kDecorationWidth = 32;
+inline constexpr int kDecorationHeight = 96;
+
+// The largest whole multiple of 640x480 that fits a display area of this size
+// with room for the frame, at least 1.
+int InitialScale(int usable_width, int usable_height);
+
+// The picture's place in a window: the largest whole factor that fits, centred
+// with black bars around; a window smaller than 640x480 shows the picture scaled
+// down to fit, still 4:3.
+PixelRect FitPicture(int window_width, int window_height);
+
+// A window pixel to a picture pixel, 0-639 x 0-479; outside the picture it is
+// the nearest picture edge, as a pointer confined to the screen would be.
+std::pair<int, int> WindowToPicture(const PixelRect& viewport, int window_x, int window_y);
+
+// The window pixels that show the picture pixels of rect, picture pixel
+// (x, y) being shown at every window pixel that maps onto it (nearest neighbour).
+PixelRect PictureToWindow(const PixelRect& viewport, const PixelRect& rect);
+
+// The rectangles of a 640x480 frame that differ from the previous one: each run
+// of consecutive changed rows, across the columns that changed in them. Empty
+// when nothing changed.
+std::vector<PixelRect> ChangedRects(std::span<const std::uint32_t> previous,
+                                    std::span<const std::uint32_t> next);
+
+}  // namespace platform

@@ -1,0 +1,460 @@
+// The SDL window: presenting frames through the window surface, and turning
+// SDL's events into the PC's keys, mouse events, close requests and breaks.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/sdl/key_translation.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+// The pixel layout of RenderFrame's output, 0x00RRGGBB in a 32-bit word.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
+
+extern "C" void OnInterruptSignal(int) { PostBreak(); }
+
+void CatchInterruptSignal() {
+  struct sigaction action {};
+  action.sa_handler = OnInterruptSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool IsModifierKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The keypad's editing keys, which give digits (as text) only with Num Lock on.
+WindowKey KeypadKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_7:
+      return WindowKey::kHome;
+    case SDLK_KP_8:
+      return WindowKey::kUp;
+    case SDLK_KP_9:
+      return WindowKey::kPageUp;
+    case SDLK_KP_4:
+      return WindowKey::kLeft;
+    case SDLK_KP_6:
+      return WindowKey::kRight;
+    case SDLK_KP_1:
+      return WindowKey::kEnd;
+    case SDLK_KP_2:
+      return WindowKey::kDown;
+    case SDLK_KP_3:
+      return WindowKey::kPageDown;
+    case SDLK_KP_0:
+      return WindowKey::kInsert;
+    case SDLK_KP_PERIOD:
+      return WindowKey::kDelete;
+    default:
+      return WindowKey::kOther;
+  }
+}
+
+WindowKey ToWindowKey(const SDL_Keysym& keysym, char& letter) {
+  const SDL_Keycode sym = keysym.sym;
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    letter = static_cast<char>(sym);
+    return WindowKey::kLetter;
+  }
+  if (sym >= SDLK_0 && sym <= SDLK_9) {
+    letter = static_cast<char>(sym);
+    return WindowKey::kDigit;
+  }
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return WindowKey::kEnter;
+    case SDLK_BACKSPACE:
+      return WindowKey::kBackspace;
+    case SDLK_TAB:
+      return WindowKey::kTab;
+    case SDLK_ESCAPE:
+      return WindowKey::kEscape;
+    case SDLK_F1:
+      return WindowKey::kF1;
+    case SDLK_F2:
+      return WindowKey::kF2;
+    case SDLK_F3:
+      return WindowKey::kF3;
+    case SDLK_F4:
+      return WindowKey::kF4;
+    case SDLK_F5:
+      return WindowKey::kF5;
+    case SDLK_F6:
+      return WindowKey::kF6;
+    case SDLK_F7:
+      return WindowKey::kF7;
+    case SDLK_F8:
+      return WindowKey::kF8;
+    case SDLK_F9:
+      return WindowKey::kF9;
+    case SDLK_F10:
+      return WindowKey::kF10;
+    case SDLK_F11:
+      return WindowKey::kF11;
+    case SDLK_F12:
+      return WindowKey::kF12;
+    case SDLK_HOME:
+      return WindowKey::kHome;
+    case SDLK_UP:
+      return WindowKey::kUp;
+    case SDLK_PAGEUP:
+      return WindowKey::kPageUp;
+    case SDLK_LEFT:
+      return WindowKey::kLeft;
+    case SDLK_RIGHT:
+      return WindowKey::kRight;
+    case SDLK_END:
+      return WindowKey::kEnd;
+    case SDLK_DOWN:
+      return WindowKey::kDown;
+    case SDLK_PAGEDOWN:
+      return WindowKey::kPageDown;
+    case SDLK_INSERT:
+      return WindowKey::kInsert;
+    case SDLK_DELETE:
+      return WindowKey::kDelete;
+    case SDLK_MINUS:
+      return WindowKey::kMinus;
+    case SDLK_EQUALS:
+      return WindowKey::kEquals;
+    case SDLK_PAUSE:
+      return WindowKey::kPause;
+    case SDLK_SCROLLLOCK:
+      return WindowKey::kScrollLock;
+    default:
+      break;
+  }
+  if ((keysym.mod & KMOD_NUM) == 0) {
+    const WindowKey keypad = KeypadKey(sym);
+    if (keypad != WindowKey::kOther) return keypad;
+  }
+  // A layout without Latin letters still has Ctrl and Alt chords on the letter keys.
+  if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+    letter = static_cast<char>('a' + (keysym.scancode - SDL_SCANCODE_A));
+    return WindowKey::kLetter;
+  }
+  return WindowKey::kOther;
+}
+
+// The scan code the PC sends with a typed character, where it is fixed.
+std::uint8_t TextScan(std::uint8_t character) {
+  if (character >= 'a' && character <= 'z') return keys::kLetterScan[character - 'a'];
+  if (character >= 'A' && character <= 'Z') return keys::kLetterScan[character - 'A'];
+  if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(character - '1' + 2);
+  if (character == '0') return 11;
+  if (character == ' ') return keys::kScanSpace;
+  return 0;
+}
+
+}  // namespace
+
+SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
+  // Ctrl+C in the terminal is the game's Ctrl-Break, not SDL's quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A 640x480 picture needs no 3D renderer: the window surface starts faster and smaller.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A game that waits on its title screen must not keep the desktop awake.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  CatchInterruptSignal();
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    no_window_reason_ = SDL_GetError();
+    return;
+  }
+  sdl_started_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view driver_name = driver != nullptr ? driver : "";
+  // SDL falls back to these when no display can be reached; they show nothing.
+  if (driver_name.empty() || driver_name == "offscreen" || driver_name == "dummy") {
+    no_window_reason_ = "no display (SDL video driver \"" + std::string(driver_name) + "\")";
+    Shutdown();
+    return;
+  }
+
+  SDL_Rect usable{0, 0, kScreenWidth + kDecorationWidth, kScreenHeight + kDecorationHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    usable = {0, 0, kScreenWidth + kDecorationWidth, kScreenHeight + kDecorationHeight};
+  }
+  const int scale = InitialScale(usable.w, usable.h);
+  window_ = SDL_CreateWindow("Cromadivinata", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    no_window_reason_ = SDL_GetError();
+    Shutdown();
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  // The pointer stays hidden until the mouse layer shows it in graphics mode.
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+}
+
+SdlHost::~SdlHost() { Shutdown(); }
+
+void SdlHost::Shutdown() {
+  if (window_ != nullptr) {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (sdl_started_) {
+    SDL_Quit();
+    sdl_started_ = false;
+  }
+}
+
+PixelRect SdlHost::Viewport() const {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return FitPicture(width, height);
+}
+
+void SdlHost::Present(const Screen& screen, bool cursor_on) {
+  if (window_ == nullptr) return;
+  if (screen.pointer_visible != pointer_shown_) {
+    SDL_ShowCursor(screen.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
+    pointer_shown_ = screen.pointer_visible;
+  }
+  RenderFrame(screen, cursor_on, next_);
+  if (!have_frame_ || redraw_all_) {
+    shown_.swap(next_);
+    have_frame_ = true;
+    Draw({});
+    return;
+  }
+  const std::vector<PixelRect> rects = ChangedRects(shown_, next_);
+  if (rects.empty()) return;
+  shown_.swap(next_);
+  Draw(rects);
+}
+
+void SdlHost::Draw(const std::vector<PixelRect>& rects) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    redraw_all_ = true;  // try again at the next present or expose
+    return;
+  }
+  const int bytes = surface->format->BytesPerPixel;
+  const std::size_t converted_pitch = static_cast<std::size_t>(kScreenWidth) * bytes;
+  const bool whole = rects.empty() || converted_.size() != converted_pitch * kScreenHeight;
+  const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
+  const std::vector<PixelRect>& picture_rects = whole ? all : rects;
+
+  converted_.resize(converted_pitch * kScreenHeight);
+  for (const PixelRect& r : picture_rects) {
+    const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
+    SDL_ConvertPixels(r.width, r.height, kFrameFormat, shown_.data() + first,
+                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)),
+                      surface->format->format,
+                      converted_.data() + static_cast<std::size_t>(r.y) * converted_pitch +
+                          static_cast<std::size_t>(r.x) * bytes,
+                      static_cast<int>(converted_pitch));
+  }
+
+  const PixelRect viewport = FitPicture(surface->w, surface->h);
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    redraw_all_ = true;
+    return;
+  }
+  std::vector<SDL_Rect> updates;
+  for (const PixelRect& r : picture_rects) {
+    const PixelRect target = PictureToWindow(viewport, r);
+    if (target.width <= 0 || target.height <= 0) continue;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    int previous_source_row = -1;
+    const std::uint8_t* previous_row = nullptr;
+    for (int y = target.y; y < target.y + target.height; ++y) {
+      const int source_row = (y - viewport.y) * kScreenHeight / viewport.height;
+      std::uint8_t* out = pixels + static_cast<std::size_t>(y) * surface->pitch +
+                          static_cast<std::size_t>(target.x) * bytes;
+      const std::size_t span_bytes = static_cast<std::size_t>(target.width) * bytes;
+      if (source_row == previous_source_row) {
+        std::memcpy(out, previous_row, span_bytes);  // the same picture row, magnified
+        continue;
+      }
+      const std::uint8_t* in = converted_.data() + static_cast<std::size_t>(source_row) * converted_pitch;
+      for (int x = target.x; x < target.x + target.width; ++x) {
+        const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
+        std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes,
+                    in + static_cast<std::size_t>(source_column) * bytes, static_cast<std::size_t>(bytes));
+      }
+      previous_source_row = source_row;
+      previous_row = out;
+    }
+    updates.push_back({target.x, target.y, target.width, target.height});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!updates.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updates.data(), static_cast<int>(updates.size()));
+  }
+  redraw_all_ = false;
+}
+
+void SdlHost::WaitForInput(int timeout_ms) {
+  if (window_ == nullptr) {
+    // Nothing can arrive but a signal, which ends the sleep early.
+    if (timeout_ms != 0) poll(nullptr, 0, timeout_ms);
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return;
+  Handle(event);
+  while (SDL_PollEvent(&event) != 0) Handle(event);
+}
+
+void SdlHost::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      PostCloseRequest();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          PostCloseRequest();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          redraw_all_ = true;
+          if (have_frame_) Draw({});
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      PostPointer(MouseEventKind::kMove, 0, event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      std::uint8_t bit = 0;
+      if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
+      if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
+      if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+      if (bit == 0) break;
+      const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? MouseEventKind::kPress : MouseEventKind::kRelease;
+      PostPointer(kind, bit, event.button.x, event.button.y);
+      break;
+    }
+    case SDL_KEYDOWN:
+      HandleKey(event);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::PostPointer(MouseEventKind kind, std::uint8_t button, int window_x, int window_y) {
+  const auto [x, y] = WindowToPicture(Viewport(), window_x, window_y);
+  PostMouse({kind, button, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+}
+
+void SdlHost::HandleKey(const SDL_Event& event) {
+  const SDL_Keysym& keysym = event.key.keysym;
+  if (IsModifierKey(keysym.sym)) return;
+  const Uint16 mod = keysym.mod;
+  const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+  WindowModifiers modifiers;
+  modifiers.shift = (mod & KMOD_SHIFT) != 0;
+  // AltGr (also seen as Ctrl+Alt) types the third level of a layout: text, not a chord.
+  modifiers.alt = (mod & KMOD_LALT) != 0 && !alt_gr;
+  modifiers.ctrl = (mod & KMOD_CTRL) != 0 && !alt_gr;
+  char letter = 0;
+  const WindowKey key = ToWindowKey(keysym, letter);
+  // Alt+Enter is the window's, with either Alt key.
+  if (key == WindowKey::kEnter && (mod & KMOD_ALT) != 0) modifiers.alt = true;
+  swallow_text_ = SwallowsText(modifiers);
+  const KeyAction action = TranslateKey(key, letter, modifiers);
+  switch (action.kind) {
+    case KeyActionKind::kKey:
+      PostKey(action.key);
+      break;
+    case KeyActionKind::kBreak:
+      PostBreak();
+      break;
+    case KeyActionKind::kToggleFullscreen:
+      if (event.key.repeat == 0) ToggleFullscreen();
+      break;
+    case KeyActionKind::kNone:
+      break;
+  }
+}
+
+void SdlHost::HandleText(const char* utf8) {
+  if (swallow_text_) {
+    swallow_text_ = false;
+    return;
+  }
+  for (const char c : Utf8ToCp437(utf8)) {
+    const auto character = static_cast<std::uint8_t>(c);
+    if (character < 0x20 || character == 0x7F) continue;  // control keys come as key presses
+    PostKey({character, TextScan(character)});
+  }
+}
+
+void SdlHost::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_all_ = true;
+  if (have_frame_) Draw({});
+}
+
+TimeOfDay SdlHost::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
+          static_cast<std::uint16_t>(local.tm_sec), static_cast<std::uint16_t>(now.tv_nsec / 10'000'000)};
+}
+
+void SdlHost::EndProcess(int code) {
+  std::fflush(nullptr);
+  Shutdown();
+  std::exit(code);
+}
+
+}  // namespace platform

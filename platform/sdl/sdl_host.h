@@ -1,0 +1,63 @@
+// The host of a real run: one SDL window that shows the screen and gives the
+// keyboard, the mouse and the window's close button to the platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/sdl/picture_fit.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class SdlHost final : public Host {
+ public:
+  // Starts SDL's video and opens the window. Without a usable window system
+  // (SDL cannot start, or only its invisible drivers are left) there is no
+  // window and HasPointerService() is false.
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool HasPointerService() const override { return window_ != nullptr; }
+  void Present(const Screen& screen, bool cursor_on) override;
+  void WaitForInput(int timeout_ms) override;
+  TimeOfDay Now() override;
+  [[noreturn]] void EndProcess(int code) override;
+
+  // Why there is no window, when there is none (for the message of a run that ends).
+  const std::string& NoWindowReason() const { return no_window_reason_; }
+
+ private:
+  void Handle(const SDL_Event& event);
+  void HandleKey(const SDL_Event& event);
+  void HandleText(const char* utf8);
+  void PostPointer(MouseEventKind kind, std::uint8_t button, int window_x, int window_y);
+  void ToggleFullscreen();
+  PixelRect Viewport() const;
+  // Copies the shown frame into the window: every rect of it, or the whole
+  // window (black bars included) when rects is empty.
+  void Draw(const std::vector<PixelRect>& rects);
+  void Shutdown();
+
+  SDL_Window* window_ = nullptr;
+  bool sdl_started_ = false;
+  std::string no_window_reason_;
+  std::vector<std::uint32_t> shown_;    // the frame in the window, 0xRRGGBB
+  std::vector<std::uint32_t> next_;     // the frame being rendered
+  std::vector<std::uint8_t> converted_;  // shown_ in the window surface's pixel format
+  bool have_frame_ = false;
+  bool redraw_all_ = true;
+  bool pointer_shown_ = false;
+  // The last key press was a Ctrl or Alt chord: the text that follows is not typed.
+  bool swallow_text_ = false;
+};
+
+}  // namespace platform
