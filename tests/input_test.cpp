@@ -1,0 +1,217 @@
+// Tests of the input queues, the one wait with its cursor blink, and the scripted host that the other tests rely on.
+#include "platform/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/script/scripted_host.h"
+
+namespace {
+
+using platform::MouseEvent;
+using platform::MouseEventKind;
+using platform::PcKey;
+using platform::TheScreen;
+
+// Records what the wait primitive asks of a host.
+class RecordingHost : public platform::ScriptedHost {
+ public:
+  void Present(const platform::Screen& screen, bool cursor_on) override {
+    ScriptedHost::Present(screen, cursor_on);
+    presents.push_back({TicksMs(), cursor_on});
+  }
+  void WaitForInput(int timeout_ms) override {
+    timeouts.push_back(timeout_ms);
+    ScriptedHost::WaitForInput(timeout_ms);
+  }
+  struct Frame {
+    std::uint64_t ticks_ms;
+    bool cursor_on;
+    bool operator==(const Frame&) const = default;
+  };
+  std::vector<Frame> presents;
+  std::vector<int> timeouts;
+};
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host.Install(); }
+  RecordingHost host;
+};
+
+TEST_F(InputTest, KeyboardBufferHoldsFifteenKeysAndDropsTheRest) {
+  for (int i = 0; i < 20; ++i) platform::PostKey({static_cast<std::uint8_t>('a' + i), 0});
+  std::string taken;
+  while (const auto key = platform::TakeKey()) taken.push_back(static_cast<char>(key->character));
+  EXPECT_EQ(taken, "abcdefghijklmno");
+}
+
+TEST_F(InputTest, MovesMergeButPressesAndReleasesAreKeptInOrder) {
+  platform::PostMouse({MouseEventKind::kMove, 0, 1, 1});
+  platform::PostMouse({MouseEventKind::kMove, 0, 2, 2});
+  platform::PostMouse({MouseEventKind::kPress, 1, 3, 3});
+  platform::PostMouse({MouseEventKind::kMove, 0, 4, 4});
+  platform::PostMouse({MouseEventKind::kRelease, 1, 5, 5});
+  std::vector<std::pair<MouseEventKind, int>> taken;
+  while (const auto event = platform::TakeMouseEvent()) taken.push_back({event->kind, event->x});
+  const std::vector<std::pair<MouseEventKind, int>> expected = {
+      {MouseEventKind::kMove, 2}, {MouseEventKind::kPress, 3}, {MouseEventKind::kMove, 4}, {MouseEventKind::kRelease, 5}};
+  EXPECT_EQ(taken, expected);
+}
+
+TEST_F(InputTest, AFullMouseQueueDropsMovesBeforeAnyButtonEvent) {
+  // 300 clicks with a move before each: far more than the queue keeps.
+  for (int i = 0; i < 300; ++i) {
+    platform::PostMouse({MouseEventKind::kMove, 0, static_cast<std::int16_t>(i), 0});
+    platform::PostMouse({i % 2 == 0 ? MouseEventKind::kPress : MouseEventKind::kRelease, 1, static_cast<std::int16_t>(i), 0});
+  }
+  int buttons = 0;
+  int expected_x = 0;
+  while (const auto event = platform::TakeMouseEvent()) {
+    if (event->kind == MouseEventKind::kMove) continue;
+    EXPECT_EQ(event->x, expected_x++);
+    ++buttons;
+  }
+  EXPECT_EQ(buttons, 300);
+  EXPECT_EQ(platform::PointerNow().buttons, 0);
+}
+
+TEST_F(InputTest, DiscardedMouseEventsStillMoveThePointerAndButtons) {
+  platform::PostMouse({MouseEventKind::kPress, 1, 30, 40});
+  platform::PostMouse({MouseEventKind::kMove, 0, 50, 60});
+  platform::DiscardPendingMouseEvents();
+  EXPECT_FALSE(platform::MouseEventPending());
+  EXPECT_EQ(platform::PointerNow().x, 50);
+  EXPECT_EQ(platform::PointerNow().y, 60);
+  EXPECT_EQ(platform::PointerNow().buttons, 1);
+}
+
+TEST_F(InputTest, CloseRequestIsLatched) {
+  EXPECT_FALSE(platform::CloseRequested());
+  platform::PostCloseRequest();
+  platform::TakeKey();
+  EXPECT_TRUE(platform::CloseRequested());
+  EXPECT_TRUE(platform::CloseRequested());
+}
+
+TEST_F(InputTest, WaitPresentsOnlyAChangedScreen) {
+  host.MouseMove(1, 1).MouseMove(2, 2).MouseMove(3, 3);
+  platform::AwaitInput();  // a fresh screen counts as changed
+  EXPECT_EQ(host.PresentCount(), 1);
+  EXPECT_FALSE(TheScreen().changed);
+  platform::AwaitInput();
+  EXPECT_EQ(host.PresentCount(), 1);
+  ConsoleStartup();
+  WriteText('x');
+  platform::AwaitInput();
+  EXPECT_EQ(host.PresentCount(), 2);
+  for (const int timeout : host.timeouts) EXPECT_EQ(timeout, 100);
+}
+
+TEST_F(InputTest, CursorBlinksEvery267MsWhileTheConsoleWaits) {
+  ConsoleStartup();
+  host.MouseMove(100, 100);
+  platform::AwaitInput();  // leaves the start-up screen presented; ticks now 100
+  host.presents.clear();
+  host.timeouts.clear();
+  for (int i = 0; i < 6; ++i) host.MouseMove(i, i);  // input the console does not take
+  host.Key('k');
+  EXPECT_EQ(GetKey(), 'k');
+  // The waits stop short at each toggle, so the blink keeps its pace.
+  EXPECT_EQ(host.timeouts, (std::vector<int>{100, 100, 67, 100, 100, 67, 100}));
+  const std::vector<RecordingHost::Frame> expected = {{100, true}, {367, false}, {634, true}};
+  EXPECT_EQ(host.presents, expected);
+  EXPECT_FALSE(TheScreen().cursor_wanted);
+}
+
+TEST_F(InputTest, TypedTextArrivesAsCodePage437Keys) {
+  host.Type("ñá¿€\n");
+  std::vector<int> keys;
+  for (int i = 0; i < 4; ++i) keys.push_back(GetKey());
+  EXPECT_EQ(keys, (std::vector<int>{0xA4, 0xA0, 0xA8, 13}));  // € is not in code page 437
+  EXPECT_EQ(host.PendingSteps(), 0u);
+}
+
+TEST_F(InputTest, ClockStepTakesEffectOnceTheInputBeforeItIsDelivered) {
+  host.Clock(10, 0, 0, 0);  // nothing before it: at once
+  EXPECT_EQ(host.Now().hour, 10);
+  host.Key('a').Clock(11, 30, 0, 0).Key('b');
+  EXPECT_EQ(host.Now().hour, 10);
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(host.Now().hour, 11);
+  EXPECT_EQ(host.Now().minute, 30);
+  EXPECT_EQ(GetKey(), 'b');
+}
+
+TEST_F(InputTest, RunningOutOfScriptSaysWhatTheGameWaitedFor) {
+  ConsoleStartup();
+  WriteText(std::string_view("Escribe tu nombre: "));
+  try {
+    GetKey();
+    FAIL() << "GetKey returned with an empty script";
+  } catch (const platform::ScriptExhausted& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("ran out"), std::string::npos) << message;
+    EXPECT_NE(message.find("a key"), std::string::npos) << message;
+    EXPECT_NE(message.find("Escribe tu nombre:"), std::string::npos) << message;
+  }
+  TheScreen().cursor_wanted = false;
+  TheScreen().mode = platform::DisplayMode::kGraphics;
+  try {
+    MouseRead();
+    FAIL() << "MouseRead returned with an empty script";
+  } catch (const platform::ScriptExhausted& e) {
+    EXPECT_NE(std::string(e.what()).find("the mouse (graphics screen)"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(InputTest, ReactionIsAskedWhenTheScriptRunsOut) {
+  int asked = 0;
+  host.Key('1');
+  host.OnScriptEnd([&](platform::ScriptedHost& h) {
+    ++asked;
+    if (asked == 1) h.Key('2');
+    if (asked == 2) h.Clock(1, 2, 3, 4);  // not input: the script ends anyway
+    return asked < 3;
+  });
+  EXPECT_EQ(GetKey(), '1');
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(GetKey(), '2');
+  EXPECT_EQ(asked, 1);
+  EXPECT_THROW(GetKey(), platform::ScriptExhausted);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(host.Now().hour, 1);
+  EXPECT_THROW(GetKey(), platform::ScriptExhausted);
+  EXPECT_EQ(asked, 3);
+}
+
+TEST_F(InputTest, ResetPlatformStartsAFreshProcess) {
+  ConsoleStartup();
+  WriteText(std::string_view("junk"));
+  platform::PostKey({'a', 0});
+  platform::PostMouse({MouseEventKind::kPress, 1, 9, 9});
+  platform::PostCloseRequest();
+  platform::PostBreak();
+  RandomSeed = 77;
+  IoResult = 5;
+  MouseShow();
+  platform::ResetPlatform();
+  EXPECT_EQ(TheScreen().Cell(0, 0).character, ' ');
+  EXPECT_FALSE(platform::KeyPending());
+  EXPECT_FALSE(platform::MouseEventPending());
+  EXPECT_FALSE(platform::CloseRequested());
+  EXPECT_FALSE(platform::BreakPending());
+  EXPECT_EQ(platform::PointerNow().buttons, 0);
+  EXPECT_EQ(RandomSeed, 0u);
+  EXPECT_EQ(IoResult, 0);
+  EXPECT_EQ(platform::PointerCounter(), -1);
+  EXPECT_EQ(platform::ConsoleTranscriptUtf8(), "");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Tests of the run-time services: the generator, the clock seed, the end of the run and IoCheck's report.
+#include "platform/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "platform/script/scripted_host.h"
+
+namespace {
+
+std::string Row(int row) {
+  std::string text;
+  for (int column = 0; column < platform::kTextColumns; ++column) {
+    text.push_back(static_cast<char>(platform::TheScreen().Cell(column, row - 1).character));
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.Install();
+    ConsoleStartup();
+  }
+  platform::ScriptedHost host;
+};
+
+TEST_F(RuntimeTest, RandomBelowStepsTheSeedAndScalesItBy64BitProduct) {
+  struct Case {
+    std::uint32_t seed;
+    std::uint16_t n;
+    std::uint32_t next_seed;
+    std::uint16_t result;
+  };
+  // next = seed * 134775813 + 1 mod 2^32; result = next * n div 2^32.
+  const std::vector<Case> cases = {
+      {0, 10, 1, 0},
+      {1, 9, 134775814, 0},                 // 134775814 * 9 = 1212982326 < 2^32
+      {42, 9, 1365616851, 2},               // 5660584147 - 2^32; * 9 = 12290551659 = 2.86 * 2^32
+      {0xFFFFFFFF, 15, 4160191484, 14},     // -134775813 + 1 mod 2^32; * 15 = 14.53 * 2^32
+      {123456789, 65535, 2335298922, 35633},  // the product needs all 64 bits
+      {2863311530, 1, 4205116755, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    RandomSeed = c.seed;
+    EXPECT_EQ(RandomBelow(c.n), c.result);
+    EXPECT_EQ(RandomSeed, c.next_seed);
+  }
+}
+
+TEST_F(RuntimeTest, SeedFromClockPacksSecondsAndHundredthsAboveHoursAndMinutes) {
+  struct Case {
+    platform::TimeOfDay time;
+    std::uint32_t seed;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 0, 0}, 0},
+      {{13, 45, 30, 99}, (30u * 256 + 99) * 65536 + 13 * 256 + 45},  // 509807917
+      {{23, 59, 59, 99}, 996349755},
+      {{0, 1, 0, 1}, 65537},
+  };
+  for (const Case& c : cases) {
+    host.SetClock(c.time.hour, c.time.minute, c.time.second, c.time.hundredths);
+    SeedRandomFromClock();
+    EXPECT_EQ(RandomSeed, c.seed) << c.time.hour << ":" << c.time.minute;
+  }
+}
+
+TEST_F(RuntimeTest, ReadClockGivesTheHostsTimeOfDay) {
+  host.SetClock(9, 8, 7, 65);
+  std::uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  ReadClock(hour, minute, second, hundredths);
+  EXPECT_EQ(hour, 9);
+  EXPECT_EQ(minute, 8);
+  EXPECT_EQ(second, 7);
+  EXPECT_EQ(hundredths, 65);
+}
+
+TEST_F(RuntimeTest, EndProgramWritesTheLastMessagesToStandardOutputOnlyForAFailure) {
+  WriteText(std::string_view("Error de graficas: x"));
+  WriteLine();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(platform::RunToEnd([] { EndProgram(2); }), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error de graficas: x\n");
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(platform::RunToEnd([] { EndProgram(0); }), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(RuntimeTest, IoCheckPassesWhenTheOperationSucceeded) {
+  IoResult = 0;
+  EXPECT_EQ(platform::RunToEnd([] { IoCheck(); }), platform::kRunDidNotEnd);
+  EXPECT_EQ(Row(1), "");
+}
+
+TEST_F(RuntimeTest, IoCheckReportsTheErrorAndEndsWithItsNumber) {
+  const std::string location = platform::ErrorLocation(0x2A, "records/records_file.cpp");
+  for (const auto& [number, digits] : std::vector<std::pair<int, std::string>>{{2, "002"}, {5, "005"}, {100, "100"}, {101, "101"}}) {
+    SCOPED_TRACE(number);
+    host.Install();
+    ConsoleStartup();
+    WriteText(std::string_view("x"));
+    IoResult = number;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(platform::RunToEnd([] { IoCheck(0x2A, "records/records_file.cpp"); }), number);
+    const std::string report = "Runtime error " + digits + " at " + location + ".";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + report + "\n");
+    EXPECT_EQ(Row(1), "x" + report);
+    EXPECT_EQ(platform::TheScreen().cursor_row, 1);
+    EXPECT_EQ(IoResult, 0);
+  }
+}
+
+TEST_F(RuntimeTest, ErrorLocationNamesTheFilesBaseNameAndTheLine) {
+  EXPECT_EQ(platform::SourceFileTag("a"), 0xCD20);  // FNV-1a("a") = E40C292C, halves xor-ed
+  EXPECT_EQ(platform::ErrorLocation(0x1F, "/x/y/a"), "CD20:001F");
+  EXPECT_EQ(platform::ErrorLocation(300, "records_file.cpp"), "9F57:012C");
+  EXPECT_EQ(platform::ErrorLocation(300, "one/records_file.cpp"), platform::ErrorLocation(300, "records_file.cpp"));
+  EXPECT_NE(platform::SourceFileTag("records_file.cpp"), platform::SourceFileTag("best_players.cpp"));
+  EXPECT_TRUE(std::regex_match(platform::ErrorLocation(__LINE__, __FILE__), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
+}
+
+}  // namespace
