@@ -25,11 +25,13 @@ class StrokeFont {
             const LineSink& line) const;
   int TextWidth(std::string_view text, int scale_num, int scale_den) const;
   int TextHeight(int scale_num, int scale_den) const;
+  // Distance from the cell's top down to the baseline, in pixels at that scale.
+  int Baseline(int scale_num, int scale_den) const;
 
  private:
   struct Glyph {
     std::int16_t advance = 0;
-    // Pen commands: each point is (x, y) in design units from the cell's top-left;
+    // Pen commands: each point is (x, y) in font units from the cell's top-left;
     // pen_down false starts a new stroke at the point.
     struct Point {
       std::int16_t x, y;
@@ -37,8 +39,14 @@ class StrokeFont {
     };
     std::vector<Point> points;
   };
+  // Font units to pixels at a scale, rounded to the nearest pixel.
+  int ToPixels(long units, int scale_num, int scale_den) const;
+
   std::vector<Glyph> glyphs_;  // 256, code page 437 order
-  int height_ = 0;             // design cell height
+  int height_ = 0;             // design cell height, font units
+  int baseline_ = 0;           // font units from the cell's top
+  int units_num_ = 1;          // design pixels = font units * units_num_ / units_den_
+  int units_den_ = 1;
 };
 
 }  // namespace platform
