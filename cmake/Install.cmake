@@ -1,0 +1,207 @@
+# Install rules, desktop integration (launcher, menu entry, icons, software-centre
+# entry, manual pages) and the Debian package. Included at the end of the top-level
+# CMakeLists, once the game and the generated data have targets.
+
+include(GNUInstallDirs)
+
+set(CROMADIVINATA_APP_ID "io.github.cromadivinata.Cromadivinata")
+set(CROMADIVINATA_PROJECT_LICENSE "GPL-2.0-or-later")
+set(CROMADIVINATA_RELEASE_DATE "2026-12-22")
+set(CROMADIVINATA_HOMEPAGE_URL "https://cromadivinata.github.io/" CACHE STRING
+    "Web page of the game, named by the menu's software-centre entry and the package")
+set(CROMADIVINATA_SCREENSHOT_URL "${CROMADIVINATA_HOMEPAGE_URL}screenshots/board.png" CACHE STRING
+    "Where the software-centre entry's screenshot is published")
+set(CROMADIVINATA_SCREENSHOT_GOLDEN "${CMAKE_SOURCE_DIR}/tests/golden/board_midgame.png" CACHE FILEPATH
+    "Golden picture that is published as the screenshot")
+set(CROMADIVINATA_MAINTAINER "The Cromadivinata developers" CACHE STRING
+    "Maintainer named in the Debian package (name <address>)")
+
+set(CROMADIVINATA_ICON_SIZES 16 32 48 64 128 256)
+set(_pkg_dir "${CMAKE_BINARY_DIR}/packaging")
+set(_data_subdir "${CMAKE_INSTALL_DATADIR}/cromadivinata")
+
+# --- Files configured with the installed paths --------------------------------------
+
+set(CROMADIVINATA_GAME_PATH "${CMAKE_INSTALL_FULL_BINDIR}/cromadivinata")
+set(CROMADIVINATA_LAUNCHER_PATH "${CMAKE_INSTALL_FULL_BINDIR}/cromadivinata-launcher")
+set(CROMADIVINATA_MAN_DATE "${CROMADIVINATA_RELEASE_DATE}")
+
+configure_file(${CMAKE_SOURCE_DIR}/packaging/cromadivinata-launcher.in
+               ${_pkg_dir}/cromadivinata-launcher @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/cromadivinata.desktop.in
+               ${_pkg_dir}/${CROMADIVINATA_APP_ID}.desktop @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/cromadivinata.metainfo.xml.in
+               ${_pkg_dir}/${CROMADIVINATA_APP_ID}.metainfo.xml @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/man/cromadivinata.6.in ${_pkg_dir}/man/man6/cromadivinata.6 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/man/es/cromadivinata.6.in ${_pkg_dir}/man/es/man6/cromadivinata.6 @ONLY)
+# The launcher's page is the game's page.
+file(WRITE ${_pkg_dir}/man/man6/cromadivinata-launcher.6 ".so man6/cromadivinata.6\n")
+file(WRITE ${_pkg_dir}/man/es/man6/cromadivinata-launcher.6 ".so man6/cromadivinata.6\n")
+
+# --- Build-time products: icons, compressed manual pages -----------------------------
+
+# The icons are drawn by the game's own board code, so the tool needs the driver
+# file of the build tree, whatever driver directory the game itself is built for.
+add_executable(cromadivinata_icon_tool ${CMAKE_SOURCE_DIR}/packaging/icon_tool.cpp)
+target_link_libraries(cromadivinata_icon_tool PRIVATE cromadivinata_lib PNG::PNG)
+set(_icon_dir "${_pkg_dir}/icons")
+set(_icon_files "${_icon_dir}/cromadivinata.svg")
+foreach(_size ${CROMADIVINATA_ICON_SIZES})
+  list(APPEND _icon_files "${_icon_dir}/cromadivinata-${_size}.png")
+endforeach()
+add_custom_command(
+  OUTPUT ${_icon_files}
+  COMMAND cromadivinata_icon_tool "${CMAKE_BINARY_DIR}/bgi/" "${_icon_dir}"
+  DEPENDS cromadivinata_icon_tool cromadivinata_driver_files
+  COMMENT "Drawing the icons from the board"
+  VERBATIM)
+
+# Debian keeps manual pages compressed; where gzip is missing they stay plain.
+find_program(CROMADIVINATA_GZIP gzip)
+set(_man_pages man6/cromadivinata.6 man6/cromadivinata-launcher.6 es/man6/cromadivinata.6
+               es/man6/cromadivinata-launcher.6)
+set(_man_outputs "")
+foreach(_page ${_man_pages})
+  if(CROMADIVINATA_GZIP)
+    add_custom_command(
+      OUTPUT "${_pkg_dir}/man/${_page}.gz"
+      COMMAND ${CROMADIVINATA_GZIP} -9 -n -f -k "${_pkg_dir}/man/${_page}"
+      DEPENDS "${_pkg_dir}/man/${_page}"
+      VERBATIM)
+    list(APPEND _man_outputs "${_pkg_dir}/man/${_page}.gz")
+  else()
+    list(APPEND _man_outputs "${_pkg_dir}/man/${_page}")
+  endif()
+endforeach()
+
+# The software-centre screenshot is a golden picture of the tests, copied where the
+# web page's files are gathered.
+set(_screenshot_outputs "")
+if(EXISTS "${CROMADIVINATA_SCREENSHOT_GOLDEN}")
+  add_custom_command(
+    OUTPUT "${_pkg_dir}/screenshots/board.png"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CROMADIVINATA_SCREENSHOT_GOLDEN}"
+            "${_pkg_dir}/screenshots/board.png"
+    DEPENDS "${CROMADIVINATA_SCREENSHOT_GOLDEN}"
+    VERBATIM)
+  list(APPEND _screenshot_outputs "${_pkg_dir}/screenshots/board.png")
+else()
+  message(STATUS "No ${CROMADIVINATA_SCREENSHOT_GOLDEN} yet: the screenshot for the web page is not gathered")
+endif()
+
+add_custom_target(cromadivinata_desktop_files ALL
+  DEPENDS ${_icon_files} ${_man_outputs} ${_screenshot_outputs})
+
+# --- Install rules -------------------------------------------------------------------
+
+# The game finds its driver files at a path fixed when it was compiled. Installing
+# a build that looks elsewhere (the build tree, or another prefix) would give a
+# game that fails at its first pass with "Error de graficas", so it is refused.
+set(_installed_paths_check [=[
+  foreach(_pair "@CMAKE_INSTALL_DATADIR@/cromadivinata/|@CROMADIVINATA_DRIVER_DIR@"
+                "@CMAKE_INSTALL_BINDIR@/|@CMAKE_INSTALL_FULL_BINDIR@/")
+    string(REPLACE "|" ";" _pair "${_pair}")
+    list(GET _pair 0 _dir)
+    list(GET _pair 1 _built_for)
+    if(NOT IS_ABSOLUTE "${_dir}")
+      set(_dir "${CMAKE_INSTALL_PREFIX}/${_dir}")
+    endif()
+    cmake_path(NORMAL_PATH _dir)
+    cmake_path(NORMAL_PATH _built_for)
+    if(NOT _dir STREQUAL _built_for)
+      message(FATAL_ERROR
+        "Refusing to install: this build of Cromadivinata looks for ${_built_for}, but "
+        "installing to the prefix ${CMAKE_INSTALL_PREFIX} puts its files in ${_dir}.\n"
+        "Configure an installing build for the prefix you install to, for example:\n"
+        "  cmake -S <source> -B <build> -DCROMADIVINATA_INSTALLING=ON "
+        "-DCMAKE_INSTALL_PREFIX=/usr/local\n"
+        "(add -UCROMADIVINATA_DRIVER_DIR when reconfiguring a build that had the default "
+        "driver directory of the build tree), or install to the prefix it was configured "
+        "for: @CMAKE_INSTALL_PREFIX@.")
+    endif()
+  endforeach()
+]=])
+string(CONFIGURE "${_installed_paths_check}" _installed_paths_check @ONLY)
+install(CODE "${_installed_paths_check}")
+
+if(NOT CROMADIVINATA_INSTALLING)
+  message(STATUS "Driver directory ${CROMADIVINATA_DRIVER_DIR} is in the build tree: "
+                 "installing this build is refused (configure with -DCROMADIVINATA_INSTALLING=ON to install)")
+elseif(NOT CROMADIVINATA_DRIVER_DIR STREQUAL "${CMAKE_INSTALL_FULL_DATADIR}/cromadivinata/")
+  message(WARNING "CROMADIVINATA_INSTALLING is ON but the driver directory is ${CROMADIVINATA_DRIVER_DIR}, "
+                  "not the installed data folder ${CMAKE_INSTALL_FULL_DATADIR}/cromadivinata/: "
+                  "installing will be refused. Reconfigure with -UCROMADIVINATA_DRIVER_DIR.")
+endif()
+
+install(TARGETS cromadivinata RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${_pkg_dir}/cromadivinata-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${CMAKE_BINARY_DIR}/bgi/EGAVGA.BGI ${CMAKE_BINARY_DIR}/bgi/TRIP.CHR
+              ${CMAKE_BINARY_DIR}/bgi/SANS.CHR
+        DESTINATION ${_data_subdir})
+
+install(FILES ${_pkg_dir}/${CROMADIVINATA_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_pkg_dir}/${CROMADIVINATA_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(_size ${CROMADIVINATA_ICON_SIZES})
+  install(FILES ${_icon_dir}/cromadivinata-${_size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
+          RENAME cromadivinata.png)
+endforeach()
+install(FILES ${_icon_dir}/cromadivinata.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+foreach(_page ${_man_outputs})
+  file(RELATIVE_PATH _relative "${_pkg_dir}/man" "${_page}")
+  get_filename_component(_section_dir "${_relative}" DIRECTORY)
+  install(FILES ${_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/${_section_dir})
+endforeach()
+
+# The font data's notices travel with the data; copyright is where Debian users look.
+if(NOT CROMADIVINATA_NOTICE_FILES)
+  message(WARNING "CROMADIVINATA_NOTICE_FILES is empty: the font data's notices will not be installed")
+endif()
+install(FILES ${CROMADIVINATA_NOTICE_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- Checks of the desktop files -----------------------------------------------------
+
+if(CROMADIVINATA_TESTS)
+  add_test(NAME packaging.desktop_files
+    COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/check_desktop_files.sh ${_pkg_dir}
+            ${CMAKE_SOURCE_DIR}/packaging/cromadivinata-launcher.in)
+  set_tests_properties(packaging.desktop_files PROPERTIES SKIP_RETURN_CODE 77 LABELS packaging)
+endif()
+
+# --- Debian package ------------------------------------------------------------------
+
+if(PROJECT_IS_TOP_LEVEL)
+  set(CPACK_GENERATOR "DEB")
+  set(CPACK_PACKAGE_NAME "cromadivinata")
+  set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_CONTACT "${CROMADIVINATA_MAINTAINER}")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colour code-breaking game in Spanish")
+  # The package puts its files where this build will look for them.
+  set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CROMADIVINATA_HOMEPAGE_URL}")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "colour code-breaking game in Spanish\n"
+      "The computer hides a row of five slots, each one of eight colours or empty,\n"
+      "and the player has ten tries, entered with the mouse, to find it. After each\n"
+      "try black and white pegs tell how many colours are right and in the right\n"
+      "place, and how many are in the row elsewhere. Wins are timed and the ten best\n"
+      "players are listed. The screens and messages are in Spanish.")
+  # Dependencies are what the installed binary links, as dpkg-shlibdeps reads them.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  if(CROMADIVINATA_INSTALLING AND NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    message(STATUS "A Debian package of this build installs under ${CMAKE_INSTALL_PREFIX}; "
+                   "configure with -DCMAKE_INSTALL_PREFIX=/usr for one that follows Debian's layout")
+  endif()
+  include(CPack)
+endif()
