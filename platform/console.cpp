@@ -31,10 +31,22 @@ struct ConsoleState {
   std::string transcript;
 } console;
 
-void Record(char byte) {
-  console.transcript.push_back(byte);
+void Record(std::string_view bytes) {
+  console.transcript.append(bytes);
   if (console.transcript.size() > 2 * kTranscriptKeep) {
     console.transcript.erase(0, console.transcript.size() - kTranscriptKeep);
+  }
+}
+
+bool IsControl(char byte) {
+  switch (static_cast<std::uint8_t>(byte)) {
+    case keys::kEnter:
+    case keys::kLineFeed:
+    case keys::kBackspace:
+    case keys::kBell:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -57,30 +69,40 @@ void NewLine(Screen& screen) {
 void PutBytes(std::string_view bytes) {
   Screen& screen = TheScreen();
   screen.changed = true;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  Record(bytes);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
     const char byte = bytes[i];
-    Record(byte);
-    switch (static_cast<std::uint8_t>(byte)) {
-      case keys::kEnter:
-        screen.cursor_column = 0;
-        break;
-      case keys::kLineFeed:
-        NewLine(screen);
-        break;
-      case keys::kBackspace:
-        if (screen.cursor_column > 0) --screen.cursor_column;
-        break;
-      case keys::kBell:
-        CurrentHost().Beep();
-        break;
-      default:
-        screen.Cell(screen.cursor_column, screen.cursor_row) = {static_cast<std::uint8_t>(byte), console.attribute};
-        if (++screen.cursor_column == kTextColumns) {
+    if (IsControl(byte)) {
+      switch (static_cast<std::uint8_t>(byte)) {
+        case keys::kEnter:
           screen.cursor_column = 0;
+          break;
+        case keys::kLineFeed:
           NewLine(screen);
-        }
-        break;
+          break;
+        case keys::kBackspace:
+          if (screen.cursor_column > 0) --screen.cursor_column;
+          break;
+        default:
+          CurrentHost().Beep();
+          break;
+      }
+      ++i;
+      continue;
     }
+    // A run of printable bytes up to the end of the row goes in one pass.
+    const auto room = static_cast<std::size_t>(kTextColumns - screen.cursor_column);
+    std::size_t end = i;
+    while (end < bytes.size() && end - i < room && !IsControl(bytes[end])) ++end;
+    TextCell* cell = &screen.Cell(screen.cursor_column, screen.cursor_row);
+    for (std::size_t k = i; k < end; ++k) *cell++ = {static_cast<std::uint8_t>(bytes[k]), console.attribute};
+    screen.cursor_column += static_cast<int>(end - i);
+    if (screen.cursor_column == kTextColumns) {
+      screen.cursor_column = 0;
+      NewLine(screen);
+    }
+    i = end;
   }
 }
 
