@@ -47,11 +47,16 @@ void IgnoreFileSizeSignal() {
 
 constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
 
-// Opens with EINTR retried; -1 with errno on failure.
-int OpenRetrying(const char* name, int flags, mode_t mode) {
+// One system call with the fault hook before it, retried while interrupted.
+// Returns 0 or the errno value it failed with.
+template <typename SystemCall>
+int Call(FileOp op, SystemCall system_call) {
   for (;;) {
-    const int fd = ::open(name, flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
+    const FileFault fault = AskHook(op);
+    if (fault.error == EINTR) continue;
+    if (fault.error != 0) return fault.error;
+    if (system_call() >= 0) return 0;
+    if (errno != EINTR) return errno;
   }
 }
 
@@ -180,23 +185,18 @@ int ErrorNumberFor(FileOp op, int errno_value) {
 
 bool OpenExisting(FileHandle& file, const char* name) {
   file.fd = -1;
-  if (const FileFault fault = AskHook(FileOp::kOpen); fault.error != 0) return Fail(FileOp::kOpen, fault.error);
   // O_NONBLOCK: a FIFO or a device must not hold the game up before it is
   // refused; on a regular file it changes nothing.
-  const int fd = OpenRetrying(name, kOpenFlags | O_NONBLOCK, 0);
-  if (fd < 0) return Fail(FileOp::kOpen, errno);
-  struct stat info {};
-  int stat_error = 0;
-  if (const FileFault fault = AskHook(FileOp::kStat); fault.error != 0) {
-    stat_error = fault.error;
-  } else if (::fstat(fd, &info) != 0) {
-    stat_error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    stat_error = EACCES;  // only a regular file is ever read or written
+  int fd = -1;
+  if (const int error = Call(FileOp::kOpen, [&] { return fd = ::open(name, kOpenFlags | O_NONBLOCK); }); error != 0) {
+    return Fail(FileOp::kOpen, error);
   }
-  if (stat_error != 0) {
+  struct stat info {};
+  int error = Call(FileOp::kStat, [&] { return ::fstat(fd, &info); });
+  if (error == 0 && !S_ISREG(info.st_mode)) error = EACCES;  // only a regular file is ever read or written
+  if (error != 0) {
     ::close(fd);
-    return Fail(FileOp::kStat, stat_error);
+    return Fail(FileOp::kStat, error);
   }
   file.fd = fd;
   return Succeed();
@@ -204,24 +204,24 @@ bool OpenExisting(FileHandle& file, const char* name) {
 
 bool CreateNew(FileHandle& file, const char* name) {
   file.fd = -1;
-  if (const FileFault fault = AskHook(FileOp::kCreate); fault.error != 0) return Fail(FileOp::kCreate, fault.error);
-  const int fd = OpenRetrying(name, kOpenFlags | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) {
-    // Made meanwhile by another game: use it. A dangling link also ends here,
-    // and its open then reports the missing file.
-    if (errno == EEXIST) return OpenExisting(file, name);
-    return Fail(FileOp::kCreate, errno);
-  }
+  int fd = -1;
+  const int error =
+      Call(FileOp::kCreate, [&] { return fd = ::open(name, kOpenFlags | O_CREAT | O_EXCL, 0666); });
+  // Made meanwhile by another game: use it. A dangling link also ends here,
+  // and its open then reports the missing file.
+  if (error == EEXIST) return OpenExisting(file, name);
+  if (error != 0) return Fail(FileOp::kCreate, error);
   file.fd = fd;
   return Succeed();
 }
 
 bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
-  if (const FileFault fault = AskHook(FileOp::kLock); fault.error != 0) return Fail(FileOp::kLock, fault.error);
   const int operation = kind == FileLock::kShared ? LOCK_SH : LOCK_EX;
-  if (::flock(file.fd, operation | LOCK_NB) == 0) return Succeed();
-  if (errno != EWOULDBLOCK && errno != EINTR) return Fail(FileOp::kLock, errno);
+  int error = Call(FileOp::kLock, [&] { return ::flock(file.fd, operation | LOCK_NB); });
+  if (error == 0) return Succeed();
+  if (error != EWOULDBLOCK) return Fail(FileOp::kLock, error);
 
+  // Held by another game: block until it is let go, or the time is up.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   LockTimer timer(timeout_ms);
   if (!timer.armed()) return Fail(FileOp::kLock, EAGAIN);
@@ -233,25 +233,21 @@ bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
 }
 
 bool UnlockFile(FileHandle& file) {
-  if (const FileFault fault = AskHook(FileOp::kLock); fault.error != 0) return Fail(FileOp::kLock, fault.error);
-  for (;;) {
-    if (::flock(file.fd, LOCK_UN) == 0) return Succeed();
-    if (errno != EINTR) return Fail(FileOp::kLock, errno);
-  }
+  const int error = Call(FileOp::kLock, [&] { return ::flock(file.fd, LOCK_UN); });
+  return error == 0 ? Succeed() : Fail(FileOp::kLock, error);
 }
 
 bool FileLength(FileHandle& file, std::int64_t& length) {
-  if (const FileFault fault = AskHook(FileOp::kStat); fault.error != 0) return Fail(FileOp::kStat, fault.error);
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return Fail(FileOp::kStat, errno);
+  const int error = Call(FileOp::kStat, [&] { return ::fstat(file.fd, &info); });
+  if (error != 0) return Fail(FileOp::kStat, error);
   length = info.st_size;
   return Succeed();
 }
 
 bool SeekFile(FileHandle& file, std::int64_t offset) {
-  if (const FileFault fault = AskHook(FileOp::kSeek); fault.error != 0) return Fail(FileOp::kSeek, fault.error);
-  if (::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return Fail(FileOp::kSeek, errno);
-  return Succeed();
+  const int error = Call(FileOp::kSeek, [&] { return ::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? -1 : 0; });
+  return error == 0 ? Succeed() : Fail(FileOp::kSeek, error);
 }
 
 std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
@@ -302,43 +298,22 @@ bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t
 bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved) {
   reserved = false;
   IgnoreFileSizeSignal();
-  for (;;) {
-    const FileFault fault = AskHook(FileOp::kReserve);
-    if (fault.error == EINTR) continue;
-    int error = fault.error;
-    if (error == 0 && ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) error = errno;
-    if (error == EINTR) continue;
-    if (error == 0) {
-      reserved = true;
-      return Succeed();
-    }
-    if (error == EOPNOTSUPP || error == ENOSYS) return Succeed();
-    return Fail(FileOp::kReserve, error);
-  }
+  const int error =
+      Call(FileOp::kReserve, [&] { return ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)); });
+  if (error == EOPNOTSUPP || error == ENOSYS) return Succeed();  // the caller grows the file another way
+  if (error != 0) return Fail(FileOp::kReserve, error);
+  reserved = true;
+  return Succeed();
 }
 
 bool TruncateFile(FileHandle& file, std::int64_t length) {
-  for (;;) {
-    const FileFault fault = AskHook(FileOp::kTruncate);
-    if (fault.error == EINTR) continue;
-    int error = fault.error;
-    if (error == 0 && ::ftruncate(file.fd, static_cast<off_t>(length)) != 0) error = errno;
-    if (error == EINTR) continue;
-    if (error == 0) return Succeed();
-    return Fail(FileOp::kTruncate, error);
-  }
+  const int error = Call(FileOp::kTruncate, [&] { return ::ftruncate(file.fd, static_cast<off_t>(length)); });
+  return error == 0 ? Succeed() : Fail(FileOp::kTruncate, error);
 }
 
 bool SyncFile(FileHandle& file) {
-  for (;;) {
-    const FileFault fault = AskHook(FileOp::kSync);
-    if (fault.error == EINTR) continue;
-    int error = fault.error;
-    if (error == 0 && ::fsync(file.fd) != 0) error = errno;
-    if (error == EINTR) continue;
-    if (error == 0) return Succeed();
-    return Fail(FileOp::kSync, error);
-  }
+  const int error = Call(FileOp::kSync, [&] { return ::fsync(file.fd); });
+  return error == 0 ? Succeed() : Fail(FileOp::kSync, error);
 }
 
 bool CloseFile(FileHandle& file) {
@@ -351,6 +326,11 @@ bool CloseFile(FileHandle& file) {
   if (error == EINTR) error = 0;
   if (error != 0) return Fail(FileOp::kClose, error);
   return Succeed();
+}
+
+void AbandonFile(FileHandle& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
 }
 
 void SetFileFaultHook(FileFaultHook hook) { fault_hook = std::move(hook); }

@@ -60,6 +60,8 @@ bool TruncateFile(FileHandle& file, std::int64_t length);
 bool SyncFile(FileHandle& file);
 // Closes the handle (also when the close fails).
 bool CloseFile(FileHandle& file);
+// Closes a handle left open by a run that ended in the middle, reporting nothing.
+void AbandonFile(FileHandle& file);
 
 // Fault injection for tests: the hook runs before each system call of the layer.
 struct FileFault {

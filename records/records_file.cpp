@@ -52,7 +52,7 @@ RecordEntry DecodeEntry(std::span<const std::uint8_t, RecordSize> bytes) {
 void OpenRecordsFile() {
   // A run that ended in the middle of a save (the tests run many in one
   // process) may have left its handle open: drop it, and its lock with it.
-  if (records_file.IsOpen()) platform::CloseFile(records_file);
+  platform::AbandonFile(records_file);
   // Only a file that is not there is created: one that exists but cannot be
   // opened ends the run untouched, where creating it afresh would empty it.
   if (!platform::OpenExisting(records_file, kRecordsFileName) && IoResult == platform::kFileNotFound) {
