@@ -2,6 +2,7 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -31,9 +32,53 @@ void VerticalRun(Screen& screen, int x, int y0, int y1, std::uint8_t color) {
   for (int y = y0; y <= y1; ++y) screen.Pixel(x, y) = color;
 }
 
+// Row scans of the fill, eight pixels at a time: a fill of the whole screen
+// otherwise spends most of its time comparing bytes one by one.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+
+// High bit of every byte of word that equals the byte repeated in pattern; exact,
+// since no carry crosses a byte.
+constexpr std::uint64_t EqualBytes(std::uint64_t word, std::uint64_t pattern) {
+  const std::uint64_t diff = word ^ pattern;
+  return ~(((diff & kLowBits) + kLowBits) | diff) & kHighBits;
+}
+
+int FirstMarkedByte(std::uint64_t high_bits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::countr_zero(high_bits) / 8;
+  } else {
+    return std::countl_zero(high_bits) / 8;
+  }
+}
+
+// The first x in [at, end) where row[x] is (or, with want_blocked false, is not)
+// one of the two blocking values; end when there is none.
+int ScanRow(const std::uint8_t* row, int at, int end, std::uint8_t first, std::uint8_t second, bool want_blocked) {
+  const std::uint64_t first_pattern = first * kEveryByte;
+  const std::uint64_t second_pattern = second * kEveryByte;
+  for (; at + 8 <= end; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + at, sizeof word);
+    std::uint64_t hits = EqualBytes(word, first_pattern) | EqualBytes(word, second_pattern);
+    if (!want_blocked) hits ^= kHighBits;
+    if (hits != 0) return at + FirstMarkedByte(hits);
+  }
+  for (; at < end; ++at) {
+    if ((row[at] == first || row[at] == second) == want_blocked) return at;
+  }
+  return end;
+}
+
+// A pixel to grow a span from, with the span of the neighbouring row that found
+// it: that stretch of the neighbouring row is painted already and needs no scan.
 struct Seed {
   std::int16_t x;
   std::int16_t y;
+  std::int16_t parent_y;  // -1 for the first seed
+  std::int16_t parent_left;
+  std::int16_t parent_right;
 };
 
 struct Span {
@@ -112,34 +157,41 @@ void RasterFloodFill(Screen& screen, int x, int y, std::uint8_t fill, std::uint8
   thread_local std::vector<Span> spans;
   stack.clear();
   spans.clear();
-  stack.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
-
-  const auto blocked = [border, mark](std::uint8_t pixel) { return pixel == border || pixel == mark; };
+  stack.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), -1, 0, -1});
 
   while (!stack.empty()) {
     const Seed seed = stack.back();
     stack.pop_back();
     std::uint8_t* row = &screen.Pixel(0, seed.y);
-    if (blocked(row[seed.x])) continue;
+    if (row[seed.x] == border || row[seed.x] == mark) continue;
 
     // A span is always grown to the border or the screen edge, so no marked pixel
     // can lie beside an unmarked one of the region: growing stops only at the border.
     int left = seed.x;
     while (left > 0 && row[left - 1] != border) --left;
-    int right = seed.x;
-    while (right < kScreenWidth - 1 && row[right + 1] != border) ++right;
+    const void* stop = std::memchr(row + seed.x, border, static_cast<std::size_t>(kScreenWidth - seed.x));
+    const int right = stop != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(stop) - row) - 1
+                                      : kScreenWidth - 1;
     std::memset(row + left, mark, static_cast<std::size_t>(right - left + 1));
     spans.push_back({seed.y, static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)});
 
+    const auto push_runs = [&](int next_y, int from, int to) {
+      const std::uint8_t* next = &screen.Pixel(0, next_y);
+      const int end = to + 1;
+      int at = ScanRow(next, from, end, border, mark, false);
+      while (at < end) {
+        stack.push_back({static_cast<std::int16_t>(at), static_cast<std::int16_t>(next_y), seed.y,
+                         static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)});
+        at = ScanRow(next, ScanRow(next, at, end, border, mark, true), end, border, mark, false);
+      }
+    };
     for (const int next_y : {seed.y - 1, seed.y + 1}) {
       if (next_y < 0 || next_y >= kScreenHeight) continue;
-      const std::uint8_t* next = &screen.Pixel(0, next_y);
-      int at = left;
-      while (at <= right) {
-        while (at <= right && blocked(next[at])) ++at;
-        if (at > right) break;
-        stack.push_back({static_cast<std::int16_t>(at), static_cast<std::int16_t>(next_y)});
-        while (at <= right && !blocked(next[at])) ++at;
+      if (next_y == seed.parent_y) {
+        if (left < seed.parent_left) push_runs(next_y, left, seed.parent_left - 1);
+        if (right > seed.parent_right) push_runs(next_y, seed.parent_right + 1, right);
+      } else {
+        push_runs(next_y, left, right);
       }
     }
   }

@@ -2,7 +2,9 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/fonts.h"
 
@@ -25,8 +27,27 @@ constexpr std::array<std::array<std::uint32_t, 8>, 256> MakeRowMasks() {
 }
 constexpr auto kRowMasks = MakeRowMasks();
 
+// Two neighbouring pixels at a time: the colours of every pair of indices, laid
+// out as they stand in memory, halve the table look-ups of a frame.
+constexpr std::array<std::uint64_t, 256> MakePairColours() {
+  std::array<std::uint64_t, 256> pairs{};
+  for (std::size_t left = 0; left < 16; ++left) {
+    for (std::size_t right = 0; right < 16; ++right) {
+      const std::uint64_t first = std::endian::native == std::endian::little ? kPalette[left] : kPalette[right];
+      const std::uint64_t second = std::endian::native == std::endian::little ? kPalette[right] : kPalette[left];
+      pairs[left | (right << 4)] = first | (second << 32);
+    }
+  }
+  return pairs;
+}
+constexpr auto kPairColours = MakePairColours();
+
 void RenderGraphics(const Screen& screen, std::uint32_t* out) {
-  for (std::size_t i = 0; i < kFramePixels; ++i) out[i] = kPalette[screen.pixels[i] & 0x0F];
+  const std::uint8_t* pixels = screen.pixels.data();
+  for (std::size_t i = 0; i < kFramePixels; i += 2) {
+    const std::uint64_t pair = kPairColours[(pixels[i] & 0x0Fu) | ((pixels[i + 1] & 0x0Fu) << 4)];
+    std::memcpy(out + i, &pair, sizeof pair);
+  }
 }
 
 void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
@@ -35,27 +56,42 @@ void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
   std::fill(out, out + text_top, kPalette[0]);
   std::fill(out + text_end, out + kFramePixels, kPalette[0]);
 
+  // Scan line by scan line, so the frame is written in order.
+  struct CellColours {
+    std::uint32_t background;
+    std::uint32_t difference;  // foreground ^ background
+    const std::uint8_t* glyph;
+  };
+  std::array<CellColours, kTextColumns> colours;
   for (int row = 0; row < kTextRows; ++row) {
-    std::uint32_t* row_top = out + text_top + static_cast<std::size_t>(row * kCellHeight) * kScreenWidth;
     for (int column = 0; column < kTextColumns; ++column) {
       const TextCell cell = screen.Cell(column, row);
       const std::uint32_t foreground = kPalette[cell.attribute & 0x0F];
       // Bit 7 would blink on the PC; the picture ignores it.
       const std::uint32_t background = kPalette[(cell.attribute >> 4) & 0x07];
-      const std::uint32_t difference = foreground ^ background;
-      const std::uint8_t* glyph = &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight];
-      const bool cursor_here = cursor_on && screen.cursor_wanted && column == screen.cursor_column &&
-                               row == screen.cursor_row;
-      std::uint32_t* cell_top = row_top + static_cast<std::size_t>(column * kCellWidth);
-      for (int line = 0; line < kCellHeight; ++line) {
-        std::uint32_t* pixel = cell_top + static_cast<std::size_t>(line) * kScreenWidth;
-        if (cursor_here && line >= kCursorFirstLine) {
-          std::fill(pixel, pixel + kCellWidth, foreground);
-          continue;
-        }
-        const auto& mask = kRowMasks[glyph[line]];
-        for (int x = 0; x < kCellWidth; ++x) pixel[x] = background ^ (difference & mask[static_cast<std::size_t>(x)]);
+      colours[static_cast<std::size_t>(column)] = {
+          background, foreground ^ background, &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight]};
+    }
+    std::uint32_t* pixel = out + text_top + static_cast<std::size_t>(row * kCellHeight) * kScreenWidth;
+    for (int line = 0; line < kCellHeight; ++line) {
+      for (const CellColours& cell : colours) {
+        const auto& mask = kRowMasks[cell.glyph[line]];
+        for (std::size_t x = 0; x < kCellWidth; ++x) pixel[x] = cell.background ^ (cell.difference & mask[x]);
+        pixel += kCellWidth;
       }
+    }
+  }
+
+  // The underline over the cursor's cell, in the cell's foreground colour.
+  const bool cursor_inside = screen.cursor_column >= 0 && screen.cursor_column < kTextColumns &&
+                             screen.cursor_row >= 0 && screen.cursor_row < kTextRows;
+  if (cursor_on && screen.cursor_wanted && cursor_inside) {
+    const std::uint32_t foreground = kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
+    for (int line = kCursorFirstLine; line < kCellHeight; ++line) {
+      const int y = kTextTop + screen.cursor_row * kCellHeight + line;
+      std::uint32_t* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +
+                             static_cast<std::size_t>(screen.cursor_column * kCellWidth);
+      std::fill(pixel, pixel + kCellWidth, foreground);
     }
   }
 }
