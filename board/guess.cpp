@@ -18,15 +18,18 @@ bool Inside(int value, int low_outline, int high_outline) {
   return low_outline < value && value < high_outline;
 }
 
+// The window's close, once the mouse events that came ahead of it have been read.
+bool CloseAhead() { return platform::CloseRequested() && !platform::MouseEventPending(); }
+
 // Press, then release of the left button; the click counts where it was released.
 // False when the window's close was asked for instead.
 bool WaitClick() {
   do {
-    if (platform::CloseRequested()) return false;
+    if (CloseAhead()) return false;
     MouseRead();
   } while (LeftDown == 0);
   do {
-    if (platform::CloseRequested()) return false;
+    if (CloseAhead()) return false;
     MouseRead();
   } while (LeftDown != 0);
   return true;

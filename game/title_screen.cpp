@@ -51,8 +51,9 @@ std::uint8_t UpperCase(std::uint8_t key) {
   return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
+// The window's close ends the run without a game, once the keys typed ahead of it are read.
 void EndIfClosed() {
-  if (platform::CloseRequested()) EndProgram(0);
+  if (platform::CloseRequested() && !platform::KeyPending()) EndProgram(0);
 }
 
 }  // namespace
@@ -95,8 +96,8 @@ void ShowTitleScreen() {
   IoCheck();
   std::uint8_t key = 0;
   do {
-    EndIfClosed();
     key = GetKey();
+    if (key == 0) EndIfClosed();  // GetKey gives 0 at once once the close is asked for
   } while (UpperCase(key) != 'G' && key != EnterKey);
   if (UpperCase(key) == 'G') Game.ShowBestRequested = true;
 }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +19,10 @@
 #include "game/game_state.h"
 #include "game/main_block.h"
 #include "platform/cp437.h"
+#include "platform/raster.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "platform/stroke_font.h"
 
 namespace test_support {
 
@@ -206,5 +210,58 @@ inline std::vector<StoredEntry> StoredEntries(const std::filesystem::path& path 
 }
 
 inline constexpr std::int32_t EmptyRecordTime = 2147483647;
+
+// Whether the picture shows text (UTF-8) in a stroked font of the build's driver
+// directory ("TRIP.CHR", "SANS.CHR") at (x, y) in colour, drawn the way the
+// graphics library draws it at size (0 design size, n at n * 3/5): inside the
+// text's box, the pixels of that colour are exactly the text's own (or, when not
+// exact, include all of them, for a text that other text stands inside).
+inline ::testing::AssertionResult ShowsStrokedText(const platform::Screen& screen,
+                                                   std::string_view font_file, int size, int x,
+                                                   int y, std::string_view text_utf8,
+                                                   std::uint8_t color, bool exact = true) {
+  const auto font = platform::StrokeFont::Load(BuildDriverDirectory() / font_file);
+  if (!font) return ::testing::AssertionFailure() << "cannot load " << font_file;
+  const int num = size == 0 ? 1 : 3 * size;
+  const int den = size == 0 ? 1 : 5;
+  const std::string text = platform::Utf8ToCp437(text_utf8);
+  auto expected = std::make_unique<platform::Screen>();
+  expected->pixels.fill(0);
+  font->Draw(text, x, y, num, den, [&expected](int x0, int y0, int x1, int y1) {
+    platform::RasterLine(*expected, x0, y0, x1, y1, 1);
+  });
+  int left = platform::kScreenWidth, right = -1, top = platform::kScreenHeight, bottom = -1;
+  for (int py = 0; py < platform::kScreenHeight; ++py) {
+    for (int px = 0; px < platform::kScreenWidth; ++px) {
+      if (expected->Pixel(px, py) == 0) continue;
+      left = std::min(left, px);
+      right = std::max(right, px);
+      top = std::min(top, py);
+      bottom = std::max(bottom, py);
+    }
+  }
+  if (right < 0) return ::testing::AssertionFailure() << "\"" << text_utf8 << "\" draws nothing";
+  int missing = 0;
+  int extra = 0;
+  for (int py = top; py <= bottom; ++py) {
+    for (int px = left; px <= right; ++px) {
+      const bool want = expected->Pixel(px, py) != 0;
+      const bool have = screen.Pixel(px, py) == color;
+      missing += want && !have;
+      extra += exact && have && !want;
+    }
+  }
+  if (missing == 0 && extra == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "\"" << text_utf8 << "\" at (" << x << ", " << y << "): " << missing
+         << " of its pixels missing, " << extra << " other pixels of colour " << int{color}
+         << " in its box (" << left << ", " << top << ")-(" << right << ", " << bottom << ")";
+}
+
+// The end-of-game panel is up: its outline, in a colour that the board never uses.
+inline bool DialogShown(const platform::Screen& screen) {
+  return screen.mode == platform::DisplayMode::kGraphics && screen.Pixel(120, 240) == 10 &&
+         screen.Pixel(520, 240) == 10;
+}
 
 }  // namespace test_support
