@@ -1,8 +1,10 @@
-// The 80x25 text console: output with wrapping and scrolling, the keyboard, the line editor and Ctrl-Break.
+// The 80x25 text console: output, wrapping, scrolling, keys, the line editor, Ctrl-Break.
 #include "platform/console.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/host.h"
@@ -82,6 +84,7 @@ void PutBytes(std::string_view bytes) {
           NewLine(screen);
           break;
         case keys::kBackspace:
+          // Deliberate: a written backspace only moves left, and never back onto the row before.
           if (screen.cursor_column > 0) --screen.cursor_column;
           break;
         default:
@@ -96,9 +99,12 @@ void PutBytes(std::string_view bytes) {
     std::size_t end = i;
     while (end < bytes.size() && end - i < room && !IsControl(bytes[end])) ++end;
     TextCell* cell = &screen.Cell(screen.cursor_column, screen.cursor_row);
-    for (std::size_t k = i; k < end; ++k) *cell++ = {static_cast<std::uint8_t>(bytes[k]), console.attribute};
+    for (std::size_t k = i; k < end; ++k)
+      *cell++ = {static_cast<std::uint8_t>(bytes[k]), console.attribute};
     screen.cursor_column += static_cast<int>(end - i);
     if (screen.cursor_column == kTextColumns) {
+      // Deliberate: the cursor moves on at once, so a line end right after a
+      // row filled to column 80 leaves an empty row.
       screen.cursor_column = 0;
       NewLine(screen);
     }
@@ -169,7 +175,8 @@ std::string ConsoleTranscriptUtf8() {
   cp437.reserve(console.transcript.size());
   const std::string& bytes = console.transcript;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;  // CR LF is one line end
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+      continue;  // CR LF is one line end
     cp437.push_back(bytes[i]);
   }
   return Cp437ToUtf8(cp437);
@@ -247,7 +254,8 @@ void ReadLine(std::string& line, std::size_t capacity) {
     } else if (character == keys::kEscape || character == keys::CtrlLetter('a')) {
       while (!typed.empty()) platform::EraseLast(typed);
     } else if (character == keys::CtrlLetter('d')) {
-      if (typed.size() < console.previous_line.size()) platform::Echo(typed, console.previous_line[typed.size()]);
+      if (typed.size() < console.previous_line.size())
+        platform::Echo(typed, console.previous_line[typed.size()]);
     } else if (character == keys::CtrlLetter('f')) {
       while (typed.size() < std::min(console.previous_line.size(), platform::kLineLimit)) {
         platform::Echo(typed, console.previous_line[typed.size()]);

@@ -21,8 +21,8 @@ void WriteText(char character);
 void WriteText(long number);  // plain decimal
 // Any other integer, so that WriteText(attempt) is not ambiguous between char and long.
 template <std::integral Number>
-  requires(!std::same_as<Number, char> && !std::same_as<Number, bool> && !std::same_as<Number, long>)
-void WriteText(Number number) {
+requires(!std::same_as<Number, char> && !std::same_as<Number, bool> &&
+         !std::same_as<Number, long>) void WriteText(Number number) {
   WriteText(std::string_view(std::to_string(number)));
 }
 void WriteLine();

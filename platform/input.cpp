@@ -1,4 +1,4 @@
-// The input queues that hosts fill and the console and mouse layer empty, the current host, and the one wait.
+// Input queues filled by hosts and emptied by the console and mouse layer; the one wait.
 #include "platform/input.h"
 
 #include <algorithm>
@@ -66,7 +66,8 @@ void Apply(const MouseEvent& event) {
 
 std::uint64_t Host::TicksMs() {
   const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
 }
 
 void SetHost(Host* host) { current_host = host; }
@@ -95,8 +96,9 @@ void PostMouse(MouseEvent event) {
     return;
   }
   if (mouse_queue.size() >= kMouseQueueLimit) {
-    const auto oldest_move = std::find_if(mouse_queue.begin(), mouse_queue.end(),
-                                          [](const MouseEvent& e) { return e.kind == MouseEventKind::kMove; });
+    const auto oldest_move =
+        std::find_if(mouse_queue.begin(), mouse_queue.end(),
+                     [](const MouseEvent& e) { return e.kind == MouseEventKind::kMove; });
     if (oldest_move != mouse_queue.end()) {
       mouse_queue.erase(oldest_move);
     } else if (mouse_queue.size() >= kMouseQueueHardLimit) {

@@ -1,4 +1,4 @@
-// PC keyboard codes: the characters of the control keys and the scan codes of keys without a character.
+// PC keyboard codes: control characters and the scan codes of keys without a character.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,8 @@ inline constexpr std::uint8_t kLineFeed = 10;
 
 // Ctrl+letter gives the letter's position in the alphabet: Ctrl+A 1 ... Ctrl+Z 26.
 constexpr std::uint8_t CtrlLetter(char letter) {
-  const char lower = (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
+  const char lower =
+      (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
   return static_cast<std::uint8_t>(lower - 'a' + 1);
 }
 
@@ -28,11 +29,13 @@ inline constexpr std::uint8_t kScanEnter = 28;
 inline constexpr std::uint8_t kScanSpace = 57;
 
 // Scan code of each letter key, a to z, in its US layout position.
-inline constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+inline constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                 31, 20, 22, 47, 17, 45, 21, 44};
 // Alt+letter has no character and sends the letter key's scan code.
 constexpr std::uint8_t AltLetterScan(char letter) {
-  const char lower = (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
+  const char lower =
+      (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
   return kLetterScan[lower - 'a'];
 }
 

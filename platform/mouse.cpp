@@ -1,4 +1,4 @@
-// The mouse layer over the platform's pointer service: start-up, the nested show and hide, and the polled read.
+// The mouse layer: start-up, nested show and hide, and the polled read.
 #include "platform/mouse.h"
 
 #include <cstdio>
@@ -32,7 +32,9 @@ int pointer_counter = -1;
 
 void ReadInterruptVector(std::uint8_t number, std::uint32_t& address) {
   // Only the pointer service has a handler here, and only where a window system is.
-  address = (number == kMouseInterrupt && platform::CurrentHost().HasPointerService()) ? kPointerServiceAddress : 0;
+  address = (number == kMouseInterrupt && platform::CurrentHost().HasPointerService())
+                ? kPointerServiceAddress
+                : 0;
 }
 
 std::uint8_t MouseReset() {
@@ -75,7 +77,8 @@ void MouseStartup() {
   ReadInterruptVector(kMouseInterrupt, MouseVector);
   if (MouseVector == 0) {
     // Ends as the game does without a pointer service, but never silently.
-    std::fputs("cromadivinata: no window system (no display), so there is no mouse; ending\n", stderr);
+    std::fputs("cromadivinata: no window system (no display), so there is no mouse; ending\n",
+               stderr);
     std::fflush(stderr);
     EndProgram(0);
   }

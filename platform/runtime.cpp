@@ -1,4 +1,4 @@
-// Run-time services: the random generator, the clock, the end of the run and the check after each operation.
+// Run-time services: random numbers, the clock, the end of the run, the check after each operation.
 #include "platform/runtime.h"
 
 #include <cstdio>
@@ -23,7 +23,8 @@ void SeedRandomFromClock() {
                static_cast<std::uint32_t>(now.hour) * 256u + now.minute;
 }
 
-void ReadClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths) {
+void ReadClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+               std::uint16_t& hundredths) {
   const platform::TimeOfDay now = platform::CurrentHost().Now();
   hour = now.hour;
   minute = now.minute;
@@ -57,7 +58,8 @@ std::uint16_t SourceFileTag(std::string_view file) {
 
 std::string ErrorLocation(unsigned line, const char* file) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(SourceFileTag(file)), line & 0xFFFFu);
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(SourceFileTag(file)),
+                line & 0xFFFFu);
   return text;
 }
 
@@ -74,7 +76,8 @@ void IoCheck(unsigned line, const char* file) {
   IoResult = 0;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", number);
-  WriteText(std::string("Runtime error ") + digits + " at " + platform::ErrorLocation(line, file) + ".");
+  WriteText(std::string("Runtime error ") + digits + " at " + platform::ErrorLocation(line, file) +
+            ".");
   WriteLine();
   EndProgram(number);
 }

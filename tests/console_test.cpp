@@ -1,4 +1,4 @@
-// Tests of the text console: output controls, wrapping, scrolling, colours, the line editor, keys and Ctrl-Break.
+// Tests of the text console: controls, wrapping, scrolling, colours, line editor, keys, Ctrl-Break.
 #include "platform/console.h"
 
 #include <gtest/gtest.h>
@@ -88,12 +88,10 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursorWithoutWriting) {
     std::pair<int, int> cursor;
   };
   const std::vector<Case> cases = {
-      {"abc\rX", 1, "Xbc", "", {2, 1}},
-      {"abc\nX", 1, "abc", "   X", {5, 2}},
-      {"abc\r\nX", 1, "abc", "X", {2, 2}},
-      {"abc\b\bX", 1, "aXc", "", {3, 1}},
+      {"abc\rX", 1, "Xbc", "", {2, 1}},    {"abc\nX", 1, "abc", "   X", {5, 2}},
+      {"abc\r\nX", 1, "abc", "X", {2, 2}}, {"abc\b\bX", 1, "aXc", "", {3, 1}},
       {"\b\bX", 1, "X", "", {2, 1}},  // not past column 1
-      {"\bX", 2, "", "X", {2, 2}},     // nor back onto the row before
+      {"\bX", 2, "", "X", {2, 2}},    // nor back onto the row before
       {"a\ab", 1, "ab", "", {3, 1}},
   };
   for (const Case& c : cases) {
@@ -134,7 +132,8 @@ TEST_F(ConsoleTest, ColoursAndClearing) {
 
 TEST_F(ConsoleTest, MoveCursorIgnoresPositionsOffTheScreen) {
   MoveCursor(7, 9);
-  for (const auto& [column, row] : std::vector<std::pair<int, int>>{{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-3, -3}}) {
+  for (const auto& [column, row] :
+       std::vector<std::pair<int, int>>{{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-3, -3}}) {
     MoveCursor(column, row);
     EXPECT_EQ(Cursor(), std::make_pair(7, 9)) << column << "," << row;
   }
@@ -155,7 +154,8 @@ TEST_F(ConsoleTest, IntegersAreWrittenInPlainDecimal) {
 std::vector<PcKey> Keys(std::string_view bytes) {
   std::vector<PcKey> out;
   for (const char byte : bytes) {
-    out.push_back(byte == '@' ? PcKey{0, keys::kScanLeft} : PcKey{static_cast<std::uint8_t>(byte), 0});
+    out.push_back(byte == '@' ? PcKey{0, keys::kScanLeft}
+                              : PcKey{static_cast<std::uint8_t>(byte), 0});
   }
   return out;
 }
@@ -295,7 +295,8 @@ TEST_F(ConsoleTest, CtrlBreakShowsCaretCAndEndsWith255) {
   const std::vector<Case> cases = {
       {"write", [] { WriteText(std::string_view("never")); }, "ab^C"},
       {"key read", [] { GetKey(); }, "ab^C"},
-      {"line read", [] {
+      {"line read",
+       [] {
          std::string line;
          ReadLine(line);
        },

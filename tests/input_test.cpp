@@ -1,4 +1,4 @@
-// Tests of the input queues, the one wait with its cursor blink, and the scripted host that the other tests rely on.
+// Tests of the input queues, the one wait with its cursor blink, and the scripted host.
 #include "platform/input.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +60,10 @@ TEST_F(InputTest, MovesMergeButPressesAndReleasesAreKeptInOrder) {
   platform::PostMouse({MouseEventKind::kRelease, 1, 5, 5});
   std::vector<std::pair<MouseEventKind, int>> taken;
   while (const auto event = platform::TakeMouseEvent()) taken.push_back({event->kind, event->x});
-  const std::vector<std::pair<MouseEventKind, int>> expected = {
-      {MouseEventKind::kMove, 2}, {MouseEventKind::kPress, 3}, {MouseEventKind::kMove, 4}, {MouseEventKind::kRelease, 5}};
+  const std::vector<std::pair<MouseEventKind, int>> expected = {{MouseEventKind::kMove, 2},
+                                                                {MouseEventKind::kPress, 3},
+                                                                {MouseEventKind::kMove, 4},
+                                                                {MouseEventKind::kRelease, 5}};
   EXPECT_EQ(taken, expected);
 }
 
@@ -69,7 +71,8 @@ TEST_F(InputTest, AFullMouseQueueDropsMovesBeforeAnyButtonEvent) {
   // 300 clicks with a move before each: far more than the queue keeps.
   for (int i = 0; i < 300; ++i) {
     platform::PostMouse({MouseEventKind::kMove, 0, static_cast<std::int16_t>(i), 0});
-    platform::PostMouse({i % 2 == 0 ? MouseEventKind::kPress : MouseEventKind::kRelease, 1, static_cast<std::int16_t>(i), 0});
+    platform::PostMouse({i % 2 == 0 ? MouseEventKind::kPress : MouseEventKind::kRelease, 1,
+                         static_cast<std::int16_t>(i), 0});
   }
   int buttons = 0;
   int expected_x = 0;
@@ -167,7 +170,8 @@ TEST_F(InputTest, RunningOutOfScriptSaysWhatTheGameWaitedFor) {
     MouseRead();
     FAIL() << "MouseRead returned with an empty script";
   } catch (const platform::ScriptExhausted& e) {
-    EXPECT_NE(std::string(e.what()).find("the mouse (graphics screen)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("the mouse (graphics screen)"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -1,4 +1,4 @@
-// Tests of the mouse layer: start-up, the nested show and hide counter, button bits and the polled read.
+// Tests of the mouse layer: start-up, the show and hide counter, button bits, the polled read.
 #include "platform/mouse.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +62,13 @@ TEST_F(MouseTest, ShowAndHideNestAndThePointerShowsOnlyAtZeroInGraphics) {
     bool visible;
   };
   const Step steps[] = {
-      {MouseShow, 0, true},   {MouseShow, 0, true},   {MouseHide, -1, false}, {MouseHide, -2, false},
-      {MouseShow, -1, false}, {MouseShow, 0, true},   {[] { MouseReset(); }, -1, false},
+      {MouseShow, 0, true},
+      {MouseShow, 0, true},
+      {MouseHide, -1, false},
+      {MouseHide, -2, false},
+      {MouseShow, -1, false},
+      {MouseShow, 0, true},
+      {[] { MouseReset(); }, -1, false},
   };
   int index = 0;
   for (const Step& step : steps) {

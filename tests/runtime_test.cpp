@@ -1,4 +1,4 @@
-// Tests of the run-time services: the generator, the clock seed, the end of the run and IoCheck's report.
+// Tests of the run-time services: generator, clock seed, end of the run, IoCheck's report.
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +41,9 @@ TEST_F(RuntimeTest, RandomBelowStepsTheSeedAndScalesItBy64BitProduct) {
   // next = seed * 134775813 + 1 mod 2^32; result = next * n div 2^32.
   const std::vector<Case> cases = {
       {0, 10, 1, 0},
-      {1, 9, 134775814, 0},                 // 134775814 * 9 = 1212982326 < 2^32
-      {42, 9, 1365616851, 2},               // 5660584147 - 2^32; * 9 = 12290551659 = 2.86 * 2^32
-      {0xFFFFFFFF, 15, 4160191484, 14},     // -134775813 + 1 mod 2^32; * 15 = 14.53 * 2^32
+      {1, 9, 134775814, 0},                   // 134775814 * 9 = 1212982326 < 2^32
+      {42, 9, 1365616851, 2},                 // 5660584147 - 2^32; * 9 = 12290551659 = 2.86 * 2^32
+      {0xFFFFFFFF, 15, 4160191484, 14},       // -134775813 + 1 mod 2^32; * 15 = 14.53 * 2^32
       {123456789, 65535, 2335298922, 35633},  // the product needs all 64 bits
       {2863311530, 1, 4205116755, 0},
   };
@@ -103,7 +103,8 @@ TEST_F(RuntimeTest, IoCheckPassesWhenTheOperationSucceeded) {
 
 TEST_F(RuntimeTest, IoCheckReportsTheErrorAndEndsWithItsNumber) {
   const std::string location = platform::ErrorLocation(0x2A, "records/records_file.cpp");
-  for (const auto& [number, digits] : std::vector<std::pair<int, std::string>>{{2, "002"}, {5, "005"}, {100, "100"}, {101, "101"}}) {
+  for (const auto& [number, digits] : std::vector<std::pair<int, std::string>>{
+           {2, "002"}, {5, "005"}, {100, "100"}, {101, "101"}}) {
     SCOPED_TRACE(number);
     host.Install();
     ConsoleStartup();
@@ -123,9 +124,12 @@ TEST_F(RuntimeTest, ErrorLocationNamesTheFilesBaseNameAndTheLine) {
   EXPECT_EQ(platform::SourceFileTag("a"), 0xCD20);  // FNV-1a("a") = E40C292C, halves xor-ed
   EXPECT_EQ(platform::ErrorLocation(0x1F, "/x/y/a"), "CD20:001F");
   EXPECT_EQ(platform::ErrorLocation(300, "records_file.cpp"), "9F57:012C");
-  EXPECT_EQ(platform::ErrorLocation(300, "one/records_file.cpp"), platform::ErrorLocation(300, "records_file.cpp"));
-  EXPECT_NE(platform::SourceFileTag("records_file.cpp"), platform::SourceFileTag("best_players.cpp"));
-  EXPECT_TRUE(std::regex_match(platform::ErrorLocation(__LINE__, __FILE__), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
+  EXPECT_EQ(platform::ErrorLocation(300, "one/records_file.cpp"),
+            platform::ErrorLocation(300, "records_file.cpp"));
+  EXPECT_NE(platform::SourceFileTag("records_file.cpp"),
+            platform::SourceFileTag("best_players.cpp"));
+  EXPECT_TRUE(std::regex_match(platform::ErrorLocation(__LINE__, __FILE__),
+                               std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
 }
 
 }  // namespace

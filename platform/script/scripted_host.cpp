@@ -1,4 +1,4 @@
-// The scripted host: delivers a test's steps one per wait, tells a settable time, and unwinds a finished run.
+// The scripted host: one step per wait, a settable clock, and a finished run unwound.
 #include "platform/script/scripted_host.h"
 
 #include <utility>
@@ -53,10 +53,13 @@ ScriptedHost& ScriptedHost::Key(PcKey key) {
   return Append(step);
 }
 
-ScriptedHost& ScriptedHost::Key(char character) { return Key(PcKey{static_cast<std::uint8_t>(character), 0}); }
+ScriptedHost& ScriptedHost::Key(char character) {
+  return Key(PcKey{static_cast<std::uint8_t>(character), 0});
+}
 
 ScriptedHost& ScriptedHost::Type(std::string_view utf8) {
-  for (const char byte : Utf8ToCp437(utf8)) Key(byte == '\n' ? static_cast<char>(keys::kEnter) : byte);
+  for (const char byte : Utf8ToCp437(utf8))
+    Key(byte == '\n' ? static_cast<char>(keys::kEnter) : byte);
   return *this;
 }
 
@@ -65,28 +68,32 @@ ScriptedHost& ScriptedHost::ExtendedKey(std::uint8_t scan) { return Key(PcKey{0,
 ScriptedHost& ScriptedHost::MouseMove(int x, int y) {
   Step step;
   step.kind = StepKind::kMouse;
-  step.mouse = {MouseEventKind::kMove, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  step.mouse = {MouseEventKind::kMove, 0, static_cast<std::int16_t>(x),
+                static_cast<std::int16_t>(y)};
   return Append(step);
 }
 
 ScriptedHost& ScriptedHost::Press(std::uint8_t button, int x, int y) {
   Step step;
   step.kind = StepKind::kMouse;
-  step.mouse = {MouseEventKind::kPress, button, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  step.mouse = {MouseEventKind::kPress, button, static_cast<std::int16_t>(x),
+                static_cast<std::int16_t>(y)};
   return Append(step);
 }
 
 ScriptedHost& ScriptedHost::Release(std::uint8_t button, int x, int y) {
   Step step;
   step.kind = StepKind::kMouse;
-  step.mouse = {MouseEventKind::kRelease, button, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  step.mouse = {MouseEventKind::kRelease, button, static_cast<std::int16_t>(x),
+                static_cast<std::int16_t>(y)};
   return Append(step);
 }
 
 ScriptedHost& ScriptedHost::Click(int x, int y) {
   Step step;
   step.kind = StepKind::kClick;
-  step.mouse = {MouseEventKind::kMove, 1, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  step.mouse = {MouseEventKind::kMove, 1, static_cast<std::int16_t>(x),
+                static_cast<std::int16_t>(y)};
   return Append(step);
 }
 
@@ -125,10 +132,12 @@ std::string ScriptedHost::DescribeWait() const {
       row.push_back(static_cast<char>(screen.Cell(column, screen.cursor_row).character));
     }
     while (!row.empty() && row.back() == ' ') row.pop_back();
-    what = "a key on the text screen (cursor at column " + std::to_string(screen.cursor_column + 1) + ", row " +
+    what = "a key on the text screen (cursor at column " +
+           std::to_string(screen.cursor_column + 1) + ", row " +
            std::to_string(screen.cursor_row + 1) + ": \"" + Cp437ToUtf8(row) + "\")";
   } else {
-    what = std::string("the mouse (") + (screen.mode == DisplayMode::kGraphics ? "graphics" : "text") + " screen)";
+    what = std::string("the mouse (") +
+           (screen.mode == DisplayMode::kGraphics ? "graphics" : "text") + " screen)";
   }
   return what;
 }
@@ -137,12 +146,15 @@ void ScriptedHost::WaitForInput(int timeout_ms) {
   ++wait_count_;
   ticks_ms_ += static_cast<std::uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
   if (steps_.empty()) {
-    if (!reaction_) throw ScriptExhausted("the script ran out while the game waited for " + DescribeWait());
+    if (!reaction_)
+      throw ScriptExhausted("the script ran out while the game waited for " + DescribeWait());
     if (!reaction_(*this)) {
-      throw ScriptExhausted("the script's reaction ended it while the game waited for " + DescribeWait());
+      throw ScriptExhausted("the script's reaction ended it while the game waited for " +
+                            DescribeWait());
     }
     if (steps_.empty()) {
-      throw ScriptExhausted("the script's reaction added no input while the game waited for " + DescribeWait());
+      throw ScriptExhausted("the script's reaction added no input while the game waited for " +
+                            DescribeWait());
     }
   }
   const Step step = steps_.front();

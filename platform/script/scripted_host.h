@@ -53,7 +53,8 @@ class ScriptedHost : public Host {
   void SetPointerService(bool present) { pointer_service_ = present; }
   void SetPointerAnswers(bool answers) { pointer_answers_ = answers; }
   void SetDisplay(bool present) { display_ = present; }
-  void SetClock(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint16_t hundredths);
+  void SetClock(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                std::uint16_t hundredths);
 
   // Script steps; each returns the host so that steps chain.
   ScriptedHost& Key(PcKey key);
