@@ -49,11 +49,6 @@ platform::Screen& Changed() {
   return screen;
 }
 
-// The screen shows the pointer only in graphics mode and at counter 0.
-void UpdatePointerVisibility(platform::Screen& screen) {
-  screen.pointer_visible = screen.mode == platform::DisplayMode::kGraphics && platform::PointerCounter() == 0;
-}
-
 // The driver directory first, then the current one.
 const platform::StrokeFont* StrokedFont(FontSlot& slot, std::string_view file_name) {
   GraphicsState& state = State();
@@ -102,7 +97,7 @@ std::int16_t InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
   platform::Screen& screen = Changed();
   screen.mode = platform::DisplayMode::kGraphics;
   screen.pixels.fill(0);
-  UpdatePointerVisibility(screen);
+  platform::UpdatePointerVisibility();  // shown only in graphics mode
   // Clicks made on the text screens must not land on the board.
   platform::DiscardPendingMouseEvents();
   return kGraphicsOk;
@@ -135,7 +130,7 @@ std::string GraphicsErrorText(std::int16_t code) {
 void CloseGraphics() {
   platform::Screen& screen = Changed();
   screen.mode = platform::DisplayMode::kText;
-  UpdatePointerVisibility(screen);
+  platform::UpdatePointerVisibility();
 }
 
 void SetDrawColor(std::int16_t color) { State().draw_color = ColorIndex(color); }

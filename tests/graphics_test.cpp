@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/driver_file.h"
-#include "platform/host.h"
 #include "platform/input.h"
+#include "platform/mouse.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
+#include "platform/script/scripted_host.h"
 
 namespace {
 
@@ -22,28 +22,11 @@ namespace fs = std::filesystem;
 using platform::DisplayMode;
 using platform::Screen;
 
-// Just enough of a host for the facade: a display that can be switched off.
-class StillHost : public platform::Host {
- public:
-  bool display = true;
-  bool HasPointerService() const override { return display; }
-  bool HasDisplay() const override { return display; }
-  void Present(const Screen&, bool) override {}
-  void WaitForInput(int) override {}
-  platform::TimeOfDay Now() override { return {}; }
-  [[noreturn]] void EndProcess(int code) override {
-    throw std::runtime_error("the run ended with " + std::to_string(code));
-  }
-};
-
 // A fresh facade and screen, a host, and a scratch driver directory per test.
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetHost(&host_);
-    platform::ResetInput();
-    platform::ResetGraphics();
-    platform::TheScreen() = Screen{};
+    host_.Install();
     dir_ = fs::temp_directory_path() /
            ("graphics_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
@@ -65,7 +48,7 @@ class GraphicsTest : public ::testing::Test {
     return InitGraph(driver, mode, Dir());
   }
 
-  StillHost host_;
+  platform::ScriptedHost host_;
   fs::path dir_;
 };
 
@@ -133,7 +116,7 @@ TEST_F(GraphicsTest, InitGraphReportsAMissingOrInvalidDriverFileAndNoDisplay) {
   fs::remove(dir_ / "EGAVGA.BGI");
 
   WriteDriver();
-  host_.display = false;
+  host_.SetDisplay(false);
   EXPECT_EQ(Init(), kGraphicsNotDetected);
   EXPECT_EQ(S().mode, DisplayMode::kText);  // nothing was entered by the failures
 }
@@ -185,6 +168,16 @@ TEST_F(GraphicsTest, EveryInitGraphStartsAfreshWithTheDefaults) {
   ASSERT_EQ(Init(), kGraphicsOk);
   DrawText(495, 23, "Vacio");
   EXPECT_EQ(S().pixels, BitmapReference(495, 23, "Vacio")->pixels);  // font 0 at size 1 in 15
+}
+
+TEST_F(GraphicsTest, ThePointerShowsOnlyWhileGraphicsIs) {
+  WriteDriver();
+  MouseShow();  // counter from -1 to 0, on the text screen
+  EXPECT_FALSE(S().pointer_visible);
+  ASSERT_EQ(Init(), kGraphicsOk);
+  EXPECT_TRUE(S().pointer_visible);
+  CloseGraphics();
+  EXPECT_FALSE(S().pointer_visible);
 }
 
 TEST_F(GraphicsTest, DrawingGoesToThePictureInEitherMode) {
