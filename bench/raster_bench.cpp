@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::size_t kPixels = static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight;
+constexpr std::size_t kPixels =
+    static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight;
 
 // The baseline: writing every byte of the same 640x480 picture once.
 void BM_MemsetPicture(benchmark::State& state) {
@@ -45,7 +46,8 @@ void BM_FloodFillPanelOverBoard(benchmark::State& state) {
   for (int row = 0; row < 10; ++row) {
     for (int slot = 0; slot < 5; ++slot) {
       platform::RasterCircle(*board, 40 + 47 * slot, 24 + 47 * row, 23, 15);
-      platform::RasterFloodFill(*board, 40 + 47 * slot, 24 + 47 * row, static_cast<std::uint8_t>(1 + slot), 15);
+      platform::RasterFloodFill(*board, 40 + 47 * slot, 24 + 47 * row,
+                                static_cast<std::uint8_t>(1 + slot), 15);
     }
   }
   platform::RasterRectangle(*board, 120, 140, 520, 340, 10);
@@ -65,7 +67,8 @@ void BM_RenderFrame(benchmark::State& state, platform::DisplayMode mode) {
   screen->mode = mode;
   for (std::size_t i = 0; i < kPixels; ++i) screen->pixels[i] = static_cast<std::uint8_t>(i % 16);
   for (std::size_t i = 0; i < screen->cells.size(); ++i) {
-    screen->cells[i] = {static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>(i % 128)};
+    screen->cells[i] = {static_cast<std::uint8_t>('A' + i % 26),
+                        static_cast<std::uint8_t>(i % 128)};
   }
   screen->cursor_wanted = true;
   std::vector<std::uint32_t> rgb(kPixels);
@@ -74,7 +77,8 @@ void BM_RenderFrame(benchmark::State& state, platform::DisplayMode mode) {
     benchmark::DoNotOptimize(rgb.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPixels * sizeof(std::uint32_t)));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * kPixels * sizeof(std::uint32_t)));
 }
 BENCHMARK_CAPTURE(BM_RenderFrame, graphics, platform::DisplayMode::kGraphics);
 BENCHMARK_CAPTURE(BM_RenderFrame, text, platform::DisplayMode::kText);
@@ -89,7 +93,8 @@ void BM_MemsetFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
     value ^= 1;
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPixels * sizeof(std::uint32_t)));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * kPixels * sizeof(std::uint32_t)));
 }
 BENCHMARK(BM_MemsetFrame);
 

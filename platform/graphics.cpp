@@ -79,8 +79,9 @@ void ResetGraphics() { State() = GraphicsState{}; }
 void GraphicsStartup() { platform::ResetGraphics(); }
 
 std::int16_t InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view directory) {
-  const std::int16_t result =
-      platform::CurrentHost().HasDisplay() ? platform::CheckDriverFile(directory) : kGraphicsNotDetected;
+  const std::int16_t result = platform::CurrentHost().HasDisplay()
+                                  ? platform::CheckDriverFile(directory)
+                                  : kGraphicsNotDetected;
   if (result != kGraphicsOk) {
     driver = result;
     return result;
@@ -107,23 +108,40 @@ std::string GraphicsErrorText(std::int16_t code) {
   const std::string driver_file(platform::kDriverFileName);
   const std::string font_file(State().last_font_file);
   switch (code) {
-    case 0: return "No error";
-    case -1: return "(BGI) graphics not installed";
-    case -2: return "Graphics hardware not detected";
-    case -3: return "Device driver file not found (" + driver_file + ")";
-    case -4: return "Invalid device driver file (" + driver_file + ")";
-    case -5: return "Not enough memory to load driver";
-    case -6: return "Out of memory in scan fill";
-    case -7: return "Out of memory in flood fill";
-    case -8: return "Font file not found (" + font_file + ")";
-    case -9: return "Not enough memory to load font";
-    case -10: return "Invalid graphics mode for selected driver";
-    case -11: return "Graphics error";
-    case -12: return "Graphics I/O error";
-    case -13: return "Invalid font file (" + font_file + ")";
-    case -14: return "Invalid font number";
-    case -18: return "Invalid version";
-    default: return "Graphics error (" + std::to_string(code) + ")";
+    case 0:
+      return "No error";
+    case -1:
+      return "(BGI) graphics not installed";
+    case -2:
+      return "Graphics hardware not detected";
+    case -3:
+      return "Device driver file not found (" + driver_file + ")";
+    case -4:
+      return "Invalid device driver file (" + driver_file + ")";
+    case -5:
+      return "Not enough memory to load driver";
+    case -6:
+      return "Out of memory in scan fill";
+    case -7:
+      return "Out of memory in flood fill";
+    case -8:
+      return "Font file not found (" + font_file + ")";
+    case -9:
+      return "Not enough memory to load font";
+    case -10:
+      return "Invalid graphics mode for selected driver";
+    case -11:
+      return "Graphics error";
+    case -12:
+      return "Graphics I/O error";
+    case -13:
+      return "Invalid font file (" + font_file + ")";
+    case -14:
+      return "Invalid font number";
+    case -18:
+      return "Invalid version";
+    default:
+      return "Graphics error (" + std::to_string(code) + ")";
   }
 }
 
@@ -149,7 +167,8 @@ void FloodFill(std::int16_t x, std::int16_t y, std::int16_t border) {
   platform::RasterFloodFill(Changed(), x, y, State().fill_color, ColorIndex(border));
 }
 
-void SelectFont(std::int16_t font, std::int16_t /*direction: always horizontal*/, std::int16_t size) {
+void SelectFont(std::int16_t font, std::int16_t /*direction: always horizontal*/,
+                std::int16_t size) {
   GraphicsState& state = State();
   state.font = font;
   state.char_size = std::clamp<int>(size, 0, kMaxCharSize);
@@ -168,9 +187,10 @@ void DrawText(std::int16_t x, std::int16_t y, std::string_view text) {
     // Size 0 is the design size, size n is n * 3/5 of it.
     const int scale_num = state.char_size == 0 ? 1 : 3 * state.char_size;
     const int scale_den = state.char_size == 0 ? 1 : 5;
-    stroked->Draw(text, x, y, scale_num, scale_den, [&screen, color](int x0, int y0, int x1, int y1) {
-      platform::RasterLine(screen, x0, y0, x1, y1, color);
-    });
+    stroked->Draw(text, x, y, scale_num, scale_den,
+                  [&screen, color](int x0, int y0, int x1, int y1) {
+                    platform::RasterLine(screen, x0, y0, x1, y1, color);
+                  });
     return;
   }
   // Sizes 0 and 1 both give 8x8 cells.

@@ -50,7 +50,8 @@ bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> 
   image.width = kScreenWidth;
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  const bool written =
+      png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
   png_image_free(&image);
   return written;
 }
@@ -76,7 +77,8 @@ std::optional<RgbImage> ReadPng(const std::filesystem::path& path) {
   result.height = static_cast<int>(image.height);
   result.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   for (std::size_t i = 0; i < result.pixels.size(); ++i) {
-    result.pixels[i] = (std::uint32_t{bytes[3 * i]} << 16) | (std::uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
+    result.pixels[i] = (std::uint32_t{bytes[3 * i]} << 16) |
+                       (std::uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
   }
   png_image_free(&image);
   return result;
@@ -88,7 +90,8 @@ std::string TextDump(const Screen& screen) {
   out.reserve(static_cast<std::size_t>(kTextRows) * (kTextColumns * 5 + 8));
   for (int row = 0; row < kTextRows; ++row) {
     out.push_back('|');
-    for (int column = 0; column < kTextColumns; ++column) AppendCell(out, screen.Cell(column, row).character);
+    for (int column = 0; column < kTextColumns; ++column)
+      AppendCell(out, screen.Cell(column, row).character);
     out += "|\n";
   }
   out += "attributes\n";
@@ -101,7 +104,8 @@ std::string TextDump(const Screen& screen) {
     out.push_back('\n');
   }
   out += "cursor column " + std::to_string(screen.cursor_column + 1) + " row " +
-         std::to_string(screen.cursor_row + 1) + (screen.cursor_wanted ? " waiting" : " idle") + "\n";
+         std::to_string(screen.cursor_row + 1) + (screen.cursor_wanted ? " waiting" : " idle") +
+         "\n";
   out += screen.mode == DisplayMode::kText ? "mode text\n" : "mode graphics\n";
   return out;
 }

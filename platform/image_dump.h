@@ -21,7 +21,8 @@ struct RgbImage {
 // Writes a 640x480 frame of 0xRRGGBB pixels as an 8-bit RGB PNG; false on failure.
 bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> rgb);
 // Renders what the screen shows (RenderFrame) and writes it as a PNG.
-bool WriteScreenPng(const std::filesystem::path& path, const Screen& screen, bool cursor_on = false);
+bool WriteScreenPng(const std::filesystem::path& path, const Screen& screen,
+                    bool cursor_on = false);
 // Reads any PNG as 0xRRGGBB pixels (alpha dropped); nullopt on failure.
 std::optional<RgbImage> ReadPng(const std::filesystem::path& path);
 

@@ -55,7 +55,8 @@ int FirstMarkedByte(std::uint64_t high_bits) {
 
 // The first x in [at, end) where row[x] is (or, with want_blocked false, is not)
 // one of the two blocking values; end when there is none.
-int ScanRow(const std::uint8_t* row, int at, int end, std::uint8_t first, std::uint8_t second, bool want_blocked) {
+int ScanRow(const std::uint8_t* row, int at, int end, std::uint8_t first, std::uint8_t second,
+            bool want_blocked) {
   const std::uint64_t first_pattern = first * kEveryByte;
   const std::uint64_t second_pattern = second * kEveryByte;
   for (; at + 8 <= end; at += 8) {
@@ -169,9 +170,11 @@ void RasterFloodFill(Screen& screen, int x, int y, std::uint8_t fill, std::uint8
     // can lie beside an unmarked one of the region: growing stops only at the border.
     int left = seed.x;
     while (left > 0 && row[left - 1] != border) --left;
-    const void* stop = std::memchr(row + seed.x, border, static_cast<std::size_t>(kScreenWidth - seed.x));
-    const int right = stop != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(stop) - row) - 1
-                                      : kScreenWidth - 1;
+    const void* stop =
+        std::memchr(row + seed.x, border, static_cast<std::size_t>(kScreenWidth - seed.x));
+    const int right = stop != nullptr
+                          ? static_cast<int>(static_cast<const std::uint8_t*>(stop) - row) - 1
+                          : kScreenWidth - 1;
     std::memset(row + left, mark, static_cast<std::size_t>(right - left + 1));
     spans.push_back({seed.y, static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)});
 
@@ -197,11 +200,13 @@ void RasterFloodFill(Screen& screen, int x, int y, std::uint8_t fill, std::uint8
   }
 
   for (const Span& span : spans) {
-    std::memset(&screen.Pixel(span.left, span.y), fill, static_cast<std::size_t>(span.right - span.left + 1));
+    std::memset(&screen.Pixel(span.left, span.y), fill,
+                static_cast<std::size_t>(span.right - span.left + 1));
   }
 }
 
-void RasterBitmapText(Screen& screen, int x, int y, std::string_view text, std::uint8_t color, int scale) {
+void RasterBitmapText(Screen& screen, int x, int y, std::string_view text, std::uint8_t color,
+                      int scale) {
   if (scale < 1) scale = 1;
   const int advance = 8 * scale;
   for (const char character : text) {
@@ -214,7 +219,8 @@ void RasterBitmapText(Screen& screen, int x, int y, std::string_view text, std::
         if ((bits & (0x80 >> column)) == 0) continue;
         const int px = x + column * scale;
         const int py = y + row * scale;
-        for (int dy = 0; dy < scale; ++dy) HorizontalRun(screen, px, px + scale - 1, py + dy, color);
+        for (int dy = 0; dy < scale; ++dy)
+          HorizontalRun(screen, px, px + scale - 1, py + dy, color);
       }
     }
     x += advance;

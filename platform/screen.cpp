@@ -33,8 +33,10 @@ constexpr std::array<std::uint64_t, 256> MakePairColours() {
   std::array<std::uint64_t, 256> pairs{};
   for (std::size_t left = 0; left < 16; ++left) {
     for (std::size_t right = 0; right < 16; ++right) {
-      const std::uint64_t first = std::endian::native == std::endian::little ? kPalette[left] : kPalette[right];
-      const std::uint64_t second = std::endian::native == std::endian::little ? kPalette[right] : kPalette[left];
+      const std::uint64_t first =
+          std::endian::native == std::endian::little ? kPalette[left] : kPalette[right];
+      const std::uint64_t second =
+          std::endian::native == std::endian::little ? kPalette[right] : kPalette[left];
       pairs[left | (right << 4)] = first | (second << 32);
     }
   }
@@ -52,7 +54,8 @@ void RenderGraphics(const Screen& screen, std::uint32_t* out) {
 
 void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
   const std::size_t text_top = static_cast<std::size_t>(kTextTop) * kScreenWidth;
-  const std::size_t text_end = text_top + static_cast<std::size_t>(kTextRows * kCellHeight) * kScreenWidth;
+  const std::size_t text_end =
+      text_top + static_cast<std::size_t>(kTextRows * kCellHeight) * kScreenWidth;
   std::fill(out, out + text_top, kPalette[0]);
   std::fill(out + text_end, out + kFramePixels, kPalette[0]);
 
@@ -70,13 +73,16 @@ void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
       // Bit 7 would blink on the PC; the picture ignores it.
       const std::uint32_t background = kPalette[(cell.attribute >> 4) & 0x07];
       colours[static_cast<std::size_t>(column)] = {
-          background, foreground ^ background, &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight]};
+          background, foreground ^ background,
+          &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight]};
     }
-    std::uint32_t* pixel = out + text_top + static_cast<std::size_t>(row * kCellHeight) * kScreenWidth;
+    std::uint32_t* pixel =
+        out + text_top + static_cast<std::size_t>(row * kCellHeight) * kScreenWidth;
     for (int line = 0; line < kCellHeight; ++line) {
       for (const CellColours& cell : colours) {
         const auto& mask = kRowMasks[cell.glyph[line]];
-        for (std::size_t x = 0; x < kCellWidth; ++x) pixel[x] = cell.background ^ (cell.difference & mask[x]);
+        for (std::size_t x = 0; x < kCellWidth; ++x)
+          pixel[x] = cell.background ^ (cell.difference & mask[x]);
         pixel += kCellWidth;
       }
     }
@@ -86,7 +92,8 @@ void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
   const bool cursor_inside = screen.cursor_column >= 0 && screen.cursor_column < kTextColumns &&
                              screen.cursor_row >= 0 && screen.cursor_row < kTextRows;
   if (cursor_on && screen.cursor_wanted && cursor_inside) {
-    const std::uint32_t foreground = kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
+    const std::uint32_t foreground =
+        kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
     for (int line = kCursorFirstLine; line < kCellHeight; ++line) {
       const int y = kTextTop + screen.cursor_row * kCellHeight + line;
       std::uint32_t* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +

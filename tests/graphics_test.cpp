@@ -28,7 +28,8 @@ class GraphicsTest : public ::testing::Test {
   void SetUp() override {
     host_.Install();
     dir_ = fs::temp_directory_path() /
-           ("graphics_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("graphics_test_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -38,9 +39,12 @@ class GraphicsTest : public ::testing::Test {
   void WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
-  void WriteDriver() const { WriteFile("EGAVGA.BGI", platform::FormatDriverFile(platform::kStandardDriver)); }
+  void WriteDriver() const {
+    WriteFile("EGAVGA.BGI", platform::FormatDriverFile(platform::kStandardDriver));
+  }
   void CopyBuiltFont(const std::string& name, const fs::path& to) const {
-    fs::copy_file(fs::path(CROMADIVINATA_TEST_DRIVER_DIR) / name, to / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(CROMADIVINATA_TEST_DRIVER_DIR) / name, to / name,
+                  fs::copy_options::overwrite_existing);
   }
   std::int16_t Init() {
     std::int16_t driver = 0;
@@ -92,7 +96,8 @@ TEST(GraphicsErrorText, GivesTheLibraryMessageForEveryCode) {
       {-32768, "Graphics error (-32768)"},
   };
   platform::ResetGraphics();
-  for (const auto& [code, text] : table) EXPECT_EQ(GraphicsErrorText(code), text) << "code " << code;
+  for (const auto& [code, text] : table)
+    EXPECT_EQ(GraphicsErrorText(code), text) << "code " << code;
 }
 
 TEST_F(GraphicsTest, FontMessagesNameTheFontLastSought) {

@@ -35,7 +35,8 @@ int CountColor(const Screen& screen, std::uint8_t color) {
 std::string Picture(const Screen& screen, int cx, int cy, int half, std::uint8_t color) {
   std::string out;
   for (int y = cy - half; y <= cy + half; ++y) {
-    for (int x = cx - half; x <= cx + half; ++x) out.push_back(screen.Pixel(x, y) == color ? '#' : '.');
+    for (int x = cx - half; x <= cx + half; ++x)
+      out.push_back(screen.Pixel(x, y) == color ? '#' : '.');
     out.push_back('\n');
   }
   return out;
@@ -80,33 +81,38 @@ TEST(RasterRectangle, ClipsToTheScreenWithoutWrapping) {
 
 TEST(RasterCircle, SmallRadiiGiveTheseExactOutlines) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {0, ".....\n"
-          ".....\n"
-          "..#..\n"
-          ".....\n"
-          ".....\n"},
-      {1, ".....\n"
-          "..#..\n"
-          ".#.#.\n"
-          "..#..\n"
-          ".....\n"},
-      {2, ".###.\n"
-          "#...#\n"
-          "#...#\n"
-          "#...#\n"
-          ".###.\n"},
-      {3, "..###..\n"
-          ".#...#.\n"
-          "#.....#\n"
-          "#.....#\n"
-          "#.....#\n"
-          ".#...#.\n"
-          "..###..\n"},
+      {0,
+       ".....\n"
+       ".....\n"
+       "..#..\n"
+       ".....\n"
+       ".....\n"},
+      {1,
+       ".....\n"
+       "..#..\n"
+       ".#.#.\n"
+       "..#..\n"
+       ".....\n"},
+      {2,
+       ".###.\n"
+       "#...#\n"
+       "#...#\n"
+       "#...#\n"
+       ".###.\n"},
+      {3,
+       "..###..\n"
+       ".#...#.\n"
+       "#.....#\n"
+       "#.....#\n"
+       "#.....#\n"
+       ".#...#.\n"
+       "..###..\n"},
   };
   for (const auto& [radius, expected] : cases) {
     auto screen = BlankScreen();
     platform::RasterCircle(*screen, 200, 100, radius, 15);
-    EXPECT_EQ(Picture(*screen, 200, 100, radius < 2 ? 2 : radius, 15), expected) << "radius " << radius;
+    EXPECT_EQ(Picture(*screen, 200, 100, radius < 2 ? 2 : radius, 15), expected)
+        << "radius " << radius;
   }
   auto screen = BlankScreen();
   platform::RasterCircle(*screen, 200, 100, -1, 15);
@@ -123,11 +129,13 @@ TEST(RasterCircle, OutlinesAreRoundAndSymmetric) {
       for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
         if (screen->Pixel(cx + dx, cy + dy) != 15) continue;
         const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-        ASSERT_LT(std::abs(distance - radius), 0.75) << "radius " << radius << " at " << dx << "," << dy;
+        ASSERT_LT(std::abs(distance - radius), 0.75)
+            << "radius " << radius << " at " << dx << "," << dy;
         // The eight mirror images of the pixel are on the outline too.
         for (const auto& [mx, my] : std::vector<std::pair<int, int>>{
                  {-dx, dy}, {dx, -dy}, {-dx, -dy}, {dy, dx}, {-dy, dx}, {dy, -dx}, {-dy, -dx}}) {
-          ASSERT_EQ(screen->Pixel(cx + mx, cy + my), 15) << "radius " << radius << " mirror of " << dx << "," << dy;
+          ASSERT_EQ(screen->Pixel(cx + mx, cy + my), 15)
+              << "radius " << radius << " mirror of " << dx << "," << dy;
         }
       }
     }
@@ -150,7 +158,8 @@ TEST(RasterCircle, BoardRadiiAreClosedForFillsFromTheCentre) {
         ++inside;
         const int dx = x - cx;
         const int dy = y - cy;
-        ASSERT_LT(dx * dx + dy * dy, radius * radius) << "radius " << radius << " leaked at " << x << "," << y;
+        ASSERT_LT(dx * dx + dy * dy, radius * radius)
+            << "radius " << radius << " leaked at " << x << "," << y;
       }
     }
     const double disc = 3.14159265 * radius * radius;
@@ -161,8 +170,9 @@ TEST(RasterCircle, BoardRadiiAreClosedForFillsFromTheCentre) {
 }
 
 TEST(RasterLine, IncludesBothEndsAndStaysConnected) {
-  const std::vector<std::array<int, 4>> lines = {
-      {10, 10, 20, 10}, {10, 10, 10, 30}, {10, 10, 25, 25}, {30, 5, 12, 11}, {40, 40, 43, 2}, {7, 7, 7, 7}};
+  const std::vector<std::array<int, 4>> lines = {{10, 10, 20, 10}, {10, 10, 10, 30},
+                                                 {10, 10, 25, 25}, {30, 5, 12, 11},
+                                                 {40, 40, 43, 2},  {7, 7, 7, 7}};
   for (const auto& [x0, y0, x1, y1] : lines) {
     auto screen = BlankScreen();
     platform::RasterLine(*screen, x0, y0, x1, y1, 14);
@@ -230,7 +240,8 @@ TEST(RasterFloodFill, SeedOnTheBorderOrOffTheScreenPaintsNothing) {
   auto screen = BlankScreen();
   platform::RasterRectangle(*screen, 10, 10, 20, 20, 15);
   const auto before = screen->pixels;
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 15}, {-1, 5}, {640, 5}, {5, 480}}) {
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{10, 15}, {-1, 5}, {640, 5}, {5, 480}}) {
     platform::RasterFloodFill(*screen, x, y, 4, 15);
     EXPECT_EQ(screen->pixels, before) << "seed " << x << "," << y;
   }
@@ -274,7 +285,8 @@ TEST(RasterBitmapText, DrawsGlyphPixelsOnlyAtTheTopLeftCorner) {
     const auto glyph = static_cast<std::size_t>(index == 0 ? 'A' : '1') * 8;
     for (int row = 0; row < 8; ++row) {
       for (int column = 0; column < 8; ++column) {
-        const bool bit = (platform::kFont8x8[glyph + static_cast<std::size_t>(row)] & (0x80 >> column)) != 0;
+        const bool bit =
+            (platform::kFont8x8[glyph + static_cast<std::size_t>(row)] & (0x80 >> column)) != 0;
         lit += bit ? 1 : 0;
         ASSERT_EQ(screen->Pixel(10 + 8 * index + column, 20 + row), bit ? 15 : 4)
             << "glyph " << index << " row " << row << " column " << column;

@@ -21,7 +21,8 @@ constexpr int kW = platform::kScreenWidth;
 constexpr int kH = platform::kScreenHeight;
 
 struct Frame {
-  std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(static_cast<std::size_t>(kW) * kH, 0x123456);
+  std::vector<std::uint32_t> rgb =
+      std::vector<std::uint32_t>(static_cast<std::size_t>(kW) * kH, 0x123456);
   std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y * kW + x)]; }
 };
 
@@ -45,19 +46,22 @@ TEST(RenderFrame, GraphicsModeShowsThePictureThroughThePalette) {
   const Frame frame = Render(*screen, true);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
-      ASSERT_EQ(frame.At(x, y), kVgaColours[static_cast<std::size_t>((x / 40 + y) % 16)]) << x << "," << y;
+      ASSERT_EQ(frame.At(x, y), kVgaColours[static_cast<std::size_t>((x / 40 + y) % 16)])
+          << x << "," << y;
     }
   }
 }
 
 // The expected 8x16 block of one text cell.
-void ExpectCell(const Frame& frame, int column, int row, std::uint8_t character, std::uint32_t foreground,
-                std::uint32_t background, bool underline = false) {
+void ExpectCell(const Frame& frame, int column, int row, std::uint8_t character,
+                std::uint32_t foreground, std::uint32_t background, bool underline = false) {
   for (int line = 0; line < platform::kCellHeight; ++line) {
-    const std::uint8_t bits = platform::kFont8x16[static_cast<std::size_t>(character) * 16 + static_cast<std::size_t>(line)];
+    const std::uint8_t bits = platform::kFont8x16[static_cast<std::size_t>(character) * 16 +
+                                                  static_cast<std::size_t>(line)];
     for (int x = 0; x < platform::kCellWidth; ++x) {
       const bool lit = (underline && line >= 14) || (bits & (0x80 >> x)) != 0;
-      ASSERT_EQ(frame.At(column * 8 + x, platform::kTextTop + row * 16 + line), lit ? foreground : background)
+      ASSERT_EQ(frame.At(column * 8 + x, platform::kTextTop + row * 16 + line),
+                lit ? foreground : background)
           << "cell " << column << "," << row << " line " << line << " x " << x;
     }
   }
@@ -66,9 +70,9 @@ void ExpectCell(const Frame& frame, int column, int row, std::uint8_t character,
 TEST(RenderFrame, TextModeDrawsCellsInTheMiddleOfABlackFrame) {
   auto screen = std::make_unique<Screen>();
   for (auto& cell : screen->cells) cell = {' ', 0x70};  // black on light grey everywhere
-  screen->Cell(3, 2) = {'A', 0x1E};                      // yellow on blue
-  screen->Cell(79, 24) = {0xA4, 0x9F};                   // blink bit set: white on blue, no blinking
-  screen->Cell(0, 0) = {0xDB, 0x04};                     // full block, red
+  screen->Cell(3, 2) = {'A', 0x1E};                     // yellow on blue
+  screen->Cell(79, 24) = {0xA4, 0x9F};                  // blink bit set: white on blue, no blinking
+  screen->Cell(0, 0) = {0xDB, 0x04};                    // full block, red
   const Frame frame = Render(*screen);
 
   EXPECT_EQ(platform::kTextTop, 40);
@@ -98,7 +102,8 @@ TEST(RenderFrame, CursorUnderlinesItsCellWhenWantedAndInTheOnPhase) {
 TEST(ImageDump, PngKeepsEveryPixelOfTheFrame) {
   auto screen = std::make_unique<Screen>();
   screen->mode = DisplayMode::kGraphics;
-  for (std::size_t i = 0; i < screen->pixels.size(); ++i) screen->pixels[i] = static_cast<std::uint8_t>((i * 7) % 16);
+  for (std::size_t i = 0; i < screen->pixels.size(); ++i)
+    screen->pixels[i] = static_cast<std::uint8_t>((i * 7) % 16);
   const auto path = std::filesystem::temp_directory_path() / "render_test_frame.png";
   ASSERT_TRUE(platform::WriteScreenPng(path, *screen));
   const auto image = platform::ReadPng(path);
@@ -108,13 +113,16 @@ TEST(ImageDump, PngKeepsEveryPixelOfTheFrame) {
   EXPECT_EQ(image->height, kH);
   EXPECT_EQ(image->pixels, Render(*screen).rgb);
 
-  EXPECT_FALSE(platform::ReadPng(std::filesystem::temp_directory_path() / "render_test_missing.png"));
+  EXPECT_FALSE(
+      platform::ReadPng(std::filesystem::temp_directory_path() / "render_test_missing.png"));
   EXPECT_FALSE(platform::WritePng("/nonexistent-directory/frame.png", Render(*screen).rgb));
 }
 
 TEST(ImageDump, TextDumpShowsCharactersColoursAndCursor) {
   auto screen = std::make_unique<Screen>();
-  const std::string greeting = "\xAD" "Hola, ni\xA4o!";  // code page 437 for "¡Hola, niño!"
+  const std::string greeting =
+      "\xAD"
+      "Hola, ni\xA4o!";  // code page 437 for "¡Hola, niño!"
   for (std::size_t i = 0; i < greeting.size(); ++i) {
     screen->Cell(static_cast<int>(i), 0) = {static_cast<std::uint8_t>(greeting[i]), 0x1F};
   }
