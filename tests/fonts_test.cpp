@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/fonts.h"
 #include "tools/font_sources.h"
@@ -66,6 +67,56 @@ TEST(BitmapFonts, GlyphsHaveTheirCodePage437Shapes) {
   const int i_top = platform::kFont8x8['I' * 8];
   EXPECT_NE(i_top, 0);
   EXPECT_EQ(i_top, platform::kFont8x8['I' * 8 + 6]);
+}
+
+std::vector<std::uint8_t> Psf2(std::uint32_t count, std::uint32_t height, std::uint32_t width,
+                               std::uint32_t glyph_size, std::size_t glyph_bytes) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::uint32_t field : {0x864AB572u, 0u, 32u, 0u, count, glyph_size, height, width}) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(field >> shift));
+  }
+  bytes.resize(bytes.size() + glyph_bytes, 0x5A);
+  return bytes;
+}
+
+std::vector<std::uint8_t> Psf1(std::uint8_t mode, std::uint8_t height, std::size_t glyph_bytes) {
+  std::vector<std::uint8_t> bytes = {0x36, 0x04, mode, height};
+  bytes.resize(bytes.size() + glyph_bytes, 0xA5);
+  return bytes;
+}
+
+TEST(BitmapFonts, ConverterReadsBothScreenFontHeadersAndRefusesBadOnes) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int glyphs;  // 0: refused
+    int height;
+  };
+  const Case cases[] = {
+      {"PSF1 256 glyphs", Psf1(0, 8, 256 * 8), 256, 8},
+      {"PSF1 512 glyphs with a Unicode table", Psf1(0x03, 16, 512 * 16 + 100), 512, 16},
+      {"PSF1 cut short", Psf1(0, 8, 256 * 8 - 1), 0, 0},
+      {"PSF1 zero height", Psf1(0, 0, 0), 0, 0},
+      {"PSF2 8x16", Psf2(256, 16, 8, 16, 256 * 16), 256, 16},
+      {"PSF2 cut short", Psf2(256, 16, 8, 16, 256 * 16 - 1), 0, 0},
+      {"PSF2 9 pixels wide", Psf2(256, 16, 9, 32, 256 * 32), 0, 0},
+      {"PSF2 glyph size not height", Psf2(256, 16, 8, 17, 256 * 17), 0, 0},
+      {"neither", {'P', 'S', 'F', '3', 0, 0, 0, 0}, 0, 0},
+      {"empty", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto font = tools::ParsePsf(c.bytes, error);
+    if (c.glyphs == 0) {
+      EXPECT_FALSE(font.has_value()) << c.what;
+      EXPECT_FALSE(error.empty()) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(font.has_value()) << c.what << ": " << error;
+    EXPECT_EQ(font->glyph_count, c.glyphs) << c.what;
+    EXPECT_EQ(font->height, c.height) << c.what;
+    EXPECT_EQ(font->glyphs.size(), static_cast<std::size_t>(c.glyphs * c.height)) << c.what;
+  }
 }
 
 }  // namespace
