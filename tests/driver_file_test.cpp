@@ -83,11 +83,16 @@ TEST_F(DriverFileTest, MalformedFilesGiveMinusFour) {
   }
 }
 
-TEST_F(DriverFileTest, UnreadableFileGivesMinusFour) {
+TEST_F(DriverFileTest, NameThatIsNoReadableFileGivesMinusFour) {
   std::filesystem::create_directory(dir_ / "EGAVGA.BGI");
   EXPECT_EQ(platform::CheckDriverFile(Directory()), -4) << "a folder of that name";
   std::filesystem::remove(dir_ / "EGAVGA.BGI");
 
+  std::filesystem::create_symlink("EGAVGA.BGI", dir_ / "EGAVGA.BGI");
+  EXPECT_EQ(platform::CheckDriverFile(Directory()), -4) << "a link to itself";
+}
+
+TEST_F(DriverFileTest, FileWithoutReadPermissionGivesMinusFour) {
   Write(platform::FormatDriverFile(platform::kStandardDriver));
   std::filesystem::permissions(dir_ / "EGAVGA.BGI", std::filesystem::perms::none);
   if (std::ifstream(dir_ / "EGAVGA.BGI").good()) GTEST_SKIP() << "permissions do not bind here (root)";
