@@ -1,5 +1,4 @@
-// The game board: its layout on the 640x480 screen, the peg colours, and the
-// drawing of the board, of a chosen peg and of a try's feedback pegs.
+// The game board: layout, peg colours, and drawing of the board and its pegs.
 #pragma once
 
 #include <array>

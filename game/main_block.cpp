@@ -48,8 +48,8 @@ void StartPass() {
   Game.PegY = FirstRowY;
 }
 
-// The tries of one game. The end is tested only at the bottom, so a try cut
-// short by the quit button is still scored and its feedback drawn.
+// The tries of one game. Deliberate: the end is tested only at the bottom, so a
+// try cut short by the quit button is still scored and its feedback drawn.
 void PlayTries() {
   do {
     ClearGuess(Game.SlotMarks, Game.Guess, SlotCount);

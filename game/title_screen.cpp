@@ -87,6 +87,7 @@ void ShowTitleScreen() {
   }
   WriteText(NamePrompt.view());
   IoCheck();
+  // Deliberate: the prompt's 8 letters are not enforced; the whole line is the name.
   ReadLine(Game.PlayerName, 255);
   IoCheck();
   EndIfClosed();
@@ -94,6 +95,8 @@ void ShowTitleScreen() {
   IoCheck();
   WriteText(FinalPrompt.view());
   IoCheck();
+  // Deliberate: a key without a character is tested code by code, so Home and
+  // Ctrl+F10, whose scan codes are those of "G" and "g", choose the list too.
   std::uint8_t key = 0;
   do {
     key = GetKey();

@@ -1,5 +1,4 @@
-// A player bot that sees only the picture: it reads the feedback pegs beside each
-// row and plays tries consistent with everything seen so far.
+// A player bot that sees only the picture and plays tries consistent with its feedback.
 #include <gtest/gtest.h>
 
 #include <algorithm>

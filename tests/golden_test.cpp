@@ -1,5 +1,6 @@
-// Golden files: the screens of one scripted run compared exactly with committed
-// pictures (PNG) and text dumps (characters and colours).
+// Golden files: the screens of one scripted run compared exactly with committed ones.
+//
+// Pictures are PNG; text screens are dumps of their characters and colours.
 //
 // To regenerate them after a deliberate change of a screen, run the test binary
 // with CROMADIVINATA_UPDATE_GOLDEN=1 set, then look at every file before committing:
