@@ -29,7 +29,7 @@ class Board : public ::testing::Test {
     Game = GameState{};
     std::int16_t driver = 0;
     std::int16_t mode = 0;
-    const std::string directory = test_support::BuildDriverDirectory().string() + "/";
+    const std::string directory = test_support::BuildDriverDirectorySetting();
     EXPECT_EQ(InitGraph(driver, mode, directory), kGraphicsOk);
     MouseStartup();
     Game.Attempt = 1;

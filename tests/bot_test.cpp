@@ -140,7 +140,7 @@ struct Bot {
 TEST(Bot, WinsMostGamesAndTheFileKeepsTheTenBestInOrder) {
   test_support::ScratchDirectory scratch;
   platform::ScriptedHost host;
-  SetDriverDirectoryForTests(test_support::BuildDriverDirectory().string() + "/");
+  SetDriverDirectoryForTests(test_support::BuildDriverDirectorySetting());
   Bot bot;
   bot.rng.seed(7);
   bot.games_per_run = 5;

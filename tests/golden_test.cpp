@@ -87,7 +87,7 @@ TEST(Golden, ScreensOfAWholeRun) {
   test_support::ScratchDirectory scratch;
   ScriptedHost host;
   host.Install();
-  SetDriverDirectoryForTests(test_support::BuildDriverDirectory().string() + "/");
+  SetDriverDirectoryForTests(test_support::BuildDriverDirectorySetting());
   // This time of day seeds the generator with the codes the tries below are made for.
   host.SetClock(10, 15, 21, 0);
   host.Type("Maximiliano Fernández\n");

@@ -56,6 +56,12 @@ class ScratchDirectory {
 
 // The driver directory of this build, with EGAVGA.BGI, TRIP.CHR and SANS.CHR.
 inline std::filesystem::path BuildDriverDirectory() { return CROMADIVINATA_TEST_DRIVER_DIR; }
+// The same directory as the game's setting is written: ending with a separator.
+inline std::string BuildDriverDirectorySetting() {
+  std::string directory = CROMADIVINATA_TEST_DRIVER_DIR;
+  if (directory.empty() || directory.back() != '/') directory.push_back('/');
+  return directory;
+}
 
 // A copy of the build's driver files in a folder of dir that a test may spoil;
 // returns its path with the trailing separator the game expects.
@@ -104,7 +110,7 @@ class WholeRun : public ::testing::Test {
   WholeRun() {
     host.Install();
     Game = GameState{};
-    SetDriverDirectoryForTests(BuildDriverDirectory().string() + "/");
+    SetDriverDirectoryForTests(BuildDriverDirectorySetting());
   }
   ~WholeRun() override { ResetDriverDirectoryForTests(); }
 
