@@ -67,8 +67,8 @@ std::optional<StrokeFont> StrokeFont::Parse(const std::vector<std::uint8_t>& byt
   font.baseline_ = in.U16();
   font.units_num_ = in.U16();
   font.units_den_ = in.U16();
-  if (font.height_ == 0 || font.height_ > 255 || font.baseline_ > font.height_ || font.units_num_ == 0 ||
-      font.units_den_ == 0) {
+  if (font.height_ == 0 || font.height_ > 255 || font.baseline_ > font.height_ ||
+      font.units_num_ == 0 || font.units_den_ == 0) {
     return std::nullopt;
   }
 
@@ -77,7 +77,8 @@ std::optional<StrokeFont> StrokeFont::Parse(const std::vector<std::uint8_t>& byt
     if (!in.Has(3)) return std::nullopt;
     glyph.advance = in.U8();
     const int count = in.U16();
-    if (count > kMaxPointsPerGlyph || !in.Has(static_cast<std::size_t>(count) * 3)) return std::nullopt;
+    if (count > kMaxPointsPerGlyph || !in.Has(static_cast<std::size_t>(count) * 3))
+      return std::nullopt;
     glyph.points.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       const std::int16_t x = in.S8();
@@ -93,8 +94,8 @@ std::optional<StrokeFont> StrokeFont::Parse(const std::vector<std::uint8_t>& byt
 }
 
 int StrokeFont::ToPixels(long units, int scale_num, int scale_den) const {
-  return static_cast<int>(DivideRounded(units * units_num_ * scale_num,
-                                        static_cast<long>(units_den_) * scale_den));
+  return static_cast<int>(
+      DivideRounded(units * units_num_ * scale_num, static_cast<long>(units_den_) * scale_den));
 }
 
 void StrokeFont::Draw(std::string_view text, int x, int y, int scale_num, int scale_den,

@@ -2,11 +2,11 @@
 #include "platform/driver_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -67,13 +67,17 @@ TEST_F(DriverFileTest, MalformedFilesGiveMinusFour) {
       {"truncated", good.substr(0, good.size() / 2)},
       {"last line not ended", good.substr(0, good.size() - 1)},
       {"other signature", "CROMADIVINATA GRAPHICS DRIVER 2" + good.substr(good.find('\n'))},
-      {"other driver", "CROMADIVINATA GRAPHICS DRIVER 1\ndriver CGA\n" + good.substr(good.find("mode"))},
-      {"other mode", "CROMADIVINATA GRAPHICS DRIVER 1\ndriver EGAVGA\nmode 640 350 16\n" + palette_line},
+      {"other driver",
+       "CROMADIVINATA GRAPHICS DRIVER 1\ndriver CGA\n" + good.substr(good.find("mode"))},
+      {"other mode",
+       "CROMADIVINATA GRAPHICS DRIVER 1\ndriver EGAVGA\nmode 640 350 16\n" + palette_line},
       {"fifteen colours", head + palette_line.substr(0, palette_line.rfind(' ')) + "\n"},
       {"bad colour", head + "palette 00000G" + palette_line.substr(14)},
       {"short colour", head + "palette 00000" + palette_line.substr(14)},
       {"extra line", good + "more\n"},
-      {"binary junk", std::string("\x7f" "ELF\0\1\2\n", 8)},
+      {"binary junk", std::string("\x7f"
+                                  "ELF\0\1\2\n",
+                                  8)},
       {"oversized", good + std::string(4000, '\n')},
   };
   for (const Case& c : cases) {
@@ -95,7 +99,8 @@ TEST_F(DriverFileTest, NameThatIsNoReadableFileGivesMinusFour) {
 TEST_F(DriverFileTest, FileWithoutReadPermissionGivesMinusFour) {
   Write(platform::FormatDriverFile(platform::kStandardDriver));
   std::filesystem::permissions(dir_ / "EGAVGA.BGI", std::filesystem::perms::none);
-  if (std::ifstream(dir_ / "EGAVGA.BGI").good()) GTEST_SKIP() << "permissions do not bind here (root)";
+  if (std::ifstream(dir_ / "EGAVGA.BGI").good())
+    GTEST_SKIP() << "permissions do not bind here (root)";
   EXPECT_EQ(platform::CheckDriverFile(Directory()), -4) << "no read permission";
 }
 

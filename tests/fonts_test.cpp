@@ -1,11 +1,12 @@
 // The bitmap font tables converted at build time from the console fonts.
+#include "platform/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "tools/font_sources.h"
 #include "tools/psf.h"
 
@@ -27,7 +28,8 @@ bool GlyphEquals(const std::array<std::uint8_t, N>& table, int height, int byte,
 }
 
 template <std::size_t N>
-bool GlyphAll(const std::array<std::uint8_t, N>& table, int height, int byte, std::uint8_t row_value) {
+bool GlyphAll(const std::array<std::uint8_t, N>& table, int height, int byte,
+              std::uint8_t row_value) {
   return std::all_of(table.begin() + byte * height, table.begin() + (byte + 1) * height,
                      [&](std::uint8_t row) { return row == row_value; });
 }
@@ -73,7 +75,8 @@ std::vector<std::uint8_t> Psf2(std::uint32_t count, std::uint32_t height, std::u
                                std::uint32_t glyph_size, std::size_t glyph_bytes) {
   std::vector<std::uint8_t> bytes;
   for (const std::uint32_t field : {0x864AB572u, 0u, 32u, 0u, count, glyph_size, height, width}) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(field >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<std::uint8_t>(field >> shift));
   }
   bytes.resize(bytes.size() + glyph_bytes, 0x5A);
   return bytes;

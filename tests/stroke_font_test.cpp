@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,16 +173,17 @@ TEST_F(StrokeFonts, SpanishLettersDrawAsTheirBaseLetterWithAnAccent) {
       } else if (base_letter == 'i') {
         // The accent takes the place of the dot, at about its height; the stem stays.
         EXPECT_LE(std::abs(accented.min_y - plain.min_y), 3) << name;
-        EXPECT_FALSE(std::includes(accented.lines.begin(), accented.lines.end(), plain.lines.begin(),
-                                   plain.lines.end()))
+        EXPECT_FALSE(std::includes(accented.lines.begin(), accented.lines.end(),
+                                   plain.lines.begin(), plain.lines.end()))
             << name << ": the dot is gone";
         std::vector<Line> kept;
         std::set_intersection(accented.lines.begin(), accented.lines.end(), plain.lines.begin(),
                               plain.lines.end(), std::back_inserter(kept));
         EXPECT_FALSE(kept.empty()) << name;
-        const auto stem_bottom = std::max_element(kept.begin(), kept.end(), [](const Line& a, const Line& b) {
-          return std::max(a.y0, a.y1) < std::max(b.y0, b.y1);
-        });
+        const auto stem_bottom =
+            std::max_element(kept.begin(), kept.end(), [](const Line& a, const Line& b) {
+              return std::max(a.y0, a.y1) < std::max(b.y0, b.y1);
+            });
         EXPECT_EQ(std::max(stem_bottom->y0, stem_bottom->y1), plain.max_y) << name;
       } else {
         EXPECT_LT(accented.min_y, plain.min_y) << name << ": the accent stands above";
@@ -217,7 +218,8 @@ TEST_F(StrokeFonts, InvertedMarksAreTheUprightOnesTurned) {
   auto top_stroke_length = [](const Ink& ink) {
     int length = 0;
     for (const Line& line : ink.lines) {
-      if (std::min(line.y0, line.y1) == ink.min_y) length = std::max(length, std::abs(line.y1 - line.y0));
+      if (std::min(line.y0, line.y1) == ink.min_y)
+        length = std::max(length, std::abs(line.y1 - line.y0));
     }
     return length;
   };
@@ -259,7 +261,8 @@ TEST(StrokeFontFile, MissingOrDamagedFilesAreRefused) {
 
   // Every cut of the file is refused, and so is anything after its end.
   for (std::size_t size = 0; size < good.size(); size += (size < 64 ? 1 : 13)) {
-    EXPECT_FALSE(StrokeFont::Parse({good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)}))
+    EXPECT_FALSE(
+        StrokeFont::Parse({good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)}))
         << "cut at " << size;
   }
   EXPECT_FALSE(StrokeFont::Parse({good.begin(), good.end() - 1}));
@@ -275,8 +278,8 @@ TEST(StrokeFontFile, MissingOrDamagedFilesAreRefused) {
   // Header: magic 0-3, version 4-5, glyph count 6-7, height 8-9, baseline 10-11,
   // design size 12-15; then glyph 0 (advance, point count) at 16.
   const Damage damages[] = {
-      {"magic", 0, 0x5858},     {"version", 4, 2},           {"glyph count", 6, 255},
-      {"zero height", 8, 0},    {"baseline below", 10, 250}, {"zero numerator", 12, 0},
+      {"magic", 0, 0x5858},        {"version", 4, 2},           {"glyph count", 6, 255},
+      {"zero height", 8, 0},       {"baseline below", 10, 250}, {"zero numerator", 12, 0},
       {"zero denominator", 14, 0},
   };
   for (const Damage& d : damages) {

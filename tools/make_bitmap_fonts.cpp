@@ -29,8 +29,8 @@ bool Load(const std::string& path, int height, tools::PsfFont& font) {
     return false;
   }
   if (loaded->height != height || loaded->glyph_count < 256) {
-    std::cerr << "make_bitmap_fonts: " << path << ": expected 256 glyphs of 8x" << height << ", found "
-              << loaded->glyph_count << " of 8x" << loaded->height << '\n';
+    std::cerr << "make_bitmap_fonts: " << path << ": expected 256 glyphs of 8x" << height
+              << ", found " << loaded->glyph_count << " of 8x" << loaded->height << '\n';
     return false;
   }
   loaded->glyphs.resize(256 * static_cast<std::size_t>(height));
@@ -38,13 +38,15 @@ bool Load(const std::string& path, int height, tools::PsfFont& font) {
   return true;
 }
 
-void WriteTable(std::ostream& out, const char* name, const std::vector<std::uint8_t>& glyphs, int height) {
+void WriteTable(std::ostream& out, const char* name, const std::vector<std::uint8_t>& glyphs,
+                int height) {
   out << "const std::array<std::uint8_t, 256 * " << height << "> " << name << " = {\n";
   for (int glyph = 0; glyph < 256; ++glyph) {
     out << "    ";
     for (int row = 0; row < height; ++row) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X,", glyphs[static_cast<std::size_t>(glyph * height + row)]);
+      std::snprintf(hex, sizeof hex, "0x%02X,",
+                    glyphs[static_cast<std::size_t>(glyph * height + row)]);
       out << hex;
     }
     out << "  // " << glyph << '\n';

@@ -137,7 +137,8 @@ std::optional<std::array<Glyph, 128>> ReadJhf(const std::string& path) {
     glyphs[static_cast<std::size_t>(next++)] = std::move(*glyph);
   }
   if (next <= '~') {
-    std::cerr << "make_stroke_font: " << path << ": only " << next - ' ' << " glyphs, expected 95\n";
+    std::cerr << "make_stroke_font: " << path << ": only " << next - ' '
+              << " glyphs, expected 95\n";
     return std::nullopt;
   }
   return glyphs;
@@ -153,16 +154,21 @@ struct Composed {
 
 // Every Latin letter with a diacritic that code page 437 has.
 constexpr Composed kComposed[] = {
-    {0x80, 'C', Accent::kCedilla},    {0x81, 'u', Accent::kDiaeresis},  {0x82, 'e', Accent::kAcute},
-    {0x83, 'a', Accent::kCircumflex}, {0x84, 'a', Accent::kDiaeresis},  {0x85, 'a', Accent::kGrave},
-    {0x86, 'a', Accent::kRing},       {0x87, 'c', Accent::kCedilla},    {0x88, 'e', Accent::kCircumflex},
-    {0x89, 'e', Accent::kDiaeresis},  {0x8A, 'e', Accent::kGrave},      {0x8B, 'i', Accent::kDiaeresis},
-    {0x8C, 'i', Accent::kCircumflex}, {0x8D, 'i', Accent::kGrave},      {0x8E, 'A', Accent::kDiaeresis},
-    {0x8F, 'A', Accent::kRing},       {0x90, 'E', Accent::kAcute},      {0x93, 'o', Accent::kCircumflex},
-    {0x94, 'o', Accent::kDiaeresis},  {0x95, 'o', Accent::kGrave},      {0x96, 'u', Accent::kCircumflex},
-    {0x97, 'u', Accent::kGrave},      {0x98, 'y', Accent::kDiaeresis},  {0x99, 'O', Accent::kDiaeresis},
-    {0x9A, 'U', Accent::kDiaeresis},  {0xA0, 'a', Accent::kAcute},      {0xA1, 'i', Accent::kAcute},
-    {0xA2, 'o', Accent::kAcute},      {0xA3, 'u', Accent::kAcute},      {0xA4, 'n', Accent::kTilde},
+    {0x80, 'C', Accent::kCedilla},    {0x81, 'u', Accent::kDiaeresis},
+    {0x82, 'e', Accent::kAcute},      {0x83, 'a', Accent::kCircumflex},
+    {0x84, 'a', Accent::kDiaeresis},  {0x85, 'a', Accent::kGrave},
+    {0x86, 'a', Accent::kRing},       {0x87, 'c', Accent::kCedilla},
+    {0x88, 'e', Accent::kCircumflex}, {0x89, 'e', Accent::kDiaeresis},
+    {0x8A, 'e', Accent::kGrave},      {0x8B, 'i', Accent::kDiaeresis},
+    {0x8C, 'i', Accent::kCircumflex}, {0x8D, 'i', Accent::kGrave},
+    {0x8E, 'A', Accent::kDiaeresis},  {0x8F, 'A', Accent::kRing},
+    {0x90, 'E', Accent::kAcute},      {0x93, 'o', Accent::kCircumflex},
+    {0x94, 'o', Accent::kDiaeresis},  {0x95, 'o', Accent::kGrave},
+    {0x96, 'u', Accent::kCircumflex}, {0x97, 'u', Accent::kGrave},
+    {0x98, 'y', Accent::kDiaeresis},  {0x99, 'O', Accent::kDiaeresis},
+    {0x9A, 'U', Accent::kDiaeresis},  {0xA0, 'a', Accent::kAcute},
+    {0xA1, 'i', Accent::kAcute},      {0xA2, 'o', Accent::kAcute},
+    {0xA3, 'u', Accent::kAcute},      {0xA4, 'n', Accent::kTilde},
     {0xA5, 'N', Accent::kTilde},
 };
 
@@ -229,7 +235,12 @@ class Composer {
           break;
         case Accent::kTilde: {
           const int y = bottom - k;
-          add({{cx - 4, y}, {cx - 3, y - 2}, {cx - 1, y - 2}, {cx + 1, y}, {cx + 3, y}, {cx + 4, y - 2}});
+          add({{cx - 4, y},
+               {cx - 3, y - 2},
+               {cx - 1, y - 2},
+               {cx + 1, y},
+               {cx + 3, y},
+               {cx + 4, y - 2}});
           break;
         }
         case Accent::kRing: {
@@ -237,8 +248,15 @@ class Composer {
           const int r = 2;
           const int cy = box.min_y - (capital ? 0 : 2) - r - 1;
           if (k == 0) {
-            add({{cx - 1, cy - r}, {cx + 1, cy - r}, {cx + r, cy - 1}, {cx + r, cy + 1}, {cx + 1, cy + r},
-                 {cx - 1, cy + r}, {cx - r, cy + 1}, {cx - r, cy - 1}, {cx - 1, cy - r}});
+            add({{cx - 1, cy - r},
+                 {cx + 1, cy - r},
+                 {cx + r, cy - 1},
+                 {cx + r, cy + 1},
+                 {cx + 1, cy + r},
+                 {cx - 1, cy + r},
+                 {cx - r, cy + 1},
+                 {cx - r, cy - 1},
+                 {cx - 1, cy - r}});
           } else {
             add({{cx - r - 1, cy}, {cx - r - 1, cy - 1}});
             add({{cx + r + 1, cy}, {cx + r + 1, cy + 1}});
@@ -249,7 +267,12 @@ class Composer {
           // Hangs from the foot of the letter's bowl, below the baseline.
           const int top = metrics_.baseline;
           const int x = cx + k;
-          add({{x, top}, {x, top + 2}, {x + 2, top + 3}, {x + 2, top + 5}, {x, top + 6}, {x - 2, top + 6}});
+          add({{x, top},
+               {x, top + 2},
+               {x + 2, top + 3},
+               {x + 2, top + 5},
+               {x, top + 6},
+               {x - 2, top + 6}});
           break;
         }
         case Accent::kDiaeresis:
@@ -285,7 +308,8 @@ class Composer {
 
  private:
   bool IsAboveXHeight(const Stroke& s) const {
-    return std::all_of(s.begin(), s.end(), [this](const Point& p) { return p.y < metrics_.x_top - 1; });
+    return std::all_of(s.begin(), s.end(),
+                       [this](const Point& p) { return p.y < metrics_.x_top - 1; });
   }
 
   const std::array<Glyph, 128>& ascii_;
@@ -301,8 +325,9 @@ void PutU16(std::vector<std::uint8_t>& out, int value) {
 }
 
 // The file's bytes; coordinates move to the cell's top-left corner.
-std::optional<std::vector<std::uint8_t>> Encode(const std::array<Glyph, 256>& glyphs, const Metrics& metrics,
-                                                int units_num, int units_den) {
+std::optional<std::vector<std::uint8_t>> Encode(const std::array<Glyph, 256>& glyphs,
+                                                const Metrics& metrics, int units_num,
+                                                int units_den) {
   Box all;
   for (const Glyph& g : glyphs) all.Add(g.strokes);
   const int top = all.min_y;
@@ -339,7 +364,8 @@ std::optional<std::vector<std::uint8_t>> Encode(const std::array<Glyph, 256>& gl
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::cerr << "usage: make_stroke_font IN.jhf OUT.CHR UNITS_NUM/UNITS_DEN ACCENT_WEIGHT SPACE_ADVANCE\n";
+    std::cerr << "usage: make_stroke_font IN.jhf OUT.CHR UNITS_NUM/UNITS_DEN ACCENT_WEIGHT "
+                 "SPACE_ADVANCE\n";
     return 2;
   }
   int units_num = 0;
@@ -349,8 +375,8 @@ int main(int argc, char** argv) {
   units >> units_num >> slash >> units_den;
   const int weight = std::atoi(argv[4]);
   const int space_advance = std::atoi(argv[5]);
-  if (!units || slash != '/' || units_num <= 0 || units_den <= 0 || units_num > 65535 || units_den > 65535 ||
-      weight < 1 || weight > 3 || space_advance < 0 || space_advance > 100) {
+  if (!units || slash != '/' || units_num <= 0 || units_den <= 0 || units_num > 65535 ||
+      units_den > 65535 || weight < 1 || weight > 3 || space_advance < 0 || space_advance > 100) {
     std::cerr << "make_stroke_font: bad design size, accent weight or space advance\n";
     return 2;
   }
@@ -360,7 +386,8 @@ int main(int argc, char** argv) {
   const Composer composer(*ascii, weight);
 
   std::array<Glyph, 256> glyphs{};
-  for (int c = ' '; c <= '~'; ++c) glyphs[static_cast<std::size_t>(c)] = (*ascii)[static_cast<std::size_t>(c)];
+  for (int c = ' '; c <= '~'; ++c)
+    glyphs[static_cast<std::size_t>(c)] = (*ascii)[static_cast<std::size_t>(c)];
   for (const Composed& c : kComposed) glyphs[c.byte] = composer.Compose(c.base, c.accent);
   for (const Turned& t : kTurned) glyphs[t.byte] = composer.Turn(t.base);
   if (space_advance > 0) {
@@ -378,7 +405,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  out.write(reinterpret_cast<const char*>(bytes->data()),
+            static_cast<std::streamsize>(bytes->size()));
   out.close();
   if (!out) {
     std::cerr << "make_stroke_font: cannot write " << argv[2] << '\n';

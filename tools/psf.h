@@ -13,7 +13,7 @@ namespace tools {
 
 struct PsfFont {
   int glyph_count = 0;
-  int height = 0;                   // rows per glyph; every row is one byte, bit 7 leftmost
+  int height = 0;                    // rows per glyph; every row is one byte, bit 7 leftmost
   std::vector<std::uint8_t> glyphs;  // glyph_count * height bytes
 };
 
@@ -24,7 +24,8 @@ inline std::optional<std::vector<std::uint8_t>> ReadGzipFile(const std::string& 
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[4096];
   int got = 0;
-  while ((got = gzread(file, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  while ((got = gzread(file, chunk, sizeof chunk)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
   const bool failed = got < 0;
   gzclose(file);
   if (failed) return std::nullopt;
@@ -72,7 +73,8 @@ inline std::optional<PsfFont> ParsePsf(const std::vector<std::uint8_t>& bytes, s
     error = "implausible glyph height " + std::to_string(font.height);
     return std::nullopt;
   }
-  const std::size_t need = static_cast<std::size_t>(font.glyph_count) * static_cast<std::size_t>(font.height);
+  const std::size_t need =
+      static_cast<std::size_t>(font.glyph_count) * static_cast<std::size_t>(font.height);
   if (bytes.size() - offset < need) {
     error = "file ends inside its glyphs";
     return std::nullopt;
