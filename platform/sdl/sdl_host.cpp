@@ -270,20 +270,27 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
     return;
   }
   const int bytes = surface->format->BytesPerPixel;
-  const std::size_t converted_pitch = static_cast<std::size_t>(kScreenWidth) * bytes;
-  const bool whole = rects.empty() || converted_.size() != converted_pitch * kScreenHeight;
   const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
-  const std::vector<PixelRect>& picture_rects = whole ? all : rects;
+  const std::vector<PixelRect>& picture_rects = rects.empty() ? all : rects;
+  const bool whole = rects.empty();
 
-  converted_.resize(converted_pitch * kScreenHeight);
-  for (const PixelRect& r : picture_rects) {
-    const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
-    SDL_ConvertPixels(r.width, r.height, kFrameFormat, shown_.data() + first,
-                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)),
-                      surface->format->format,
-                      converted_.data() + static_cast<std::size_t>(r.y) * converted_pitch +
-                          static_cast<std::size_t>(r.x) * bytes,
-                      static_cast<int>(converted_pitch));
+  // The frame is copied as it is when the surface has its pixel layout (the
+  // usual 24-bit X11 visual); otherwise through a copy in the surface's layout.
+  const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(shown_.data());
+  const std::size_t source_pitch = static_cast<std::size_t>(kScreenWidth) * bytes;
+  if (surface->format->format != kFrameFormat) {
+    const bool fresh = converted_format_ != surface->format->format;
+    converted_.resize(source_pitch * kScreenHeight);
+    converted_format_ = surface->format->format;
+    for (const PixelRect& r : fresh ? all : picture_rects) {
+      const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
+      SDL_ConvertPixels(r.width, r.height, kFrameFormat, shown_.data() + first,
+                        kScreenWidth * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
+                        converted_.data() + static_cast<std::size_t>(r.y) * source_pitch +
+                            static_cast<std::size_t>(r.x) * bytes,
+                        static_cast<int>(source_pitch));
+    }
+    source = converted_.data();
   }
 
   const PixelRect viewport = FitPicture(surface->w, surface->h);
@@ -308,11 +315,20 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
         std::memcpy(out, previous_row, span_bytes);  // the same picture row, magnified
         continue;
       }
-      const std::uint8_t* in = converted_.data() + static_cast<std::size_t>(source_row) * converted_pitch;
-      for (int x = target.x; x < target.x + target.width; ++x) {
-        const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
-        std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes,
-                    in + static_cast<std::size_t>(source_column) * bytes, static_cast<std::size_t>(bytes));
+      const std::uint8_t* in = source + static_cast<std::size_t>(source_row) * source_pitch;
+      if (bytes == 4) {
+        for (int x = target.x; x < target.x + target.width; ++x) {
+          const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
+          std::uint32_t pixel;
+          std::memcpy(&pixel, in + static_cast<std::size_t>(source_column) * 4, 4);
+          std::memcpy(out + static_cast<std::size_t>(x - target.x) * 4, &pixel, 4);
+        }
+      } else {
+        for (int x = target.x; x < target.x + target.width; ++x) {
+          const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
+          std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes,
+                      in + static_cast<std::size_t>(source_column) * bytes, static_cast<std::size_t>(bytes));
+        }
       }
       previous_source_row = source_row;
       previous_row = out;

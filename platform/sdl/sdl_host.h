@@ -52,7 +52,9 @@ class SdlHost final : public Host {
   std::string no_window_reason_;
   std::vector<std::uint32_t> shown_;    // the frame in the window, 0xRRGGBB
   std::vector<std::uint32_t> next_;     // the frame being rendered
-  std::vector<std::uint8_t> converted_;  // shown_ in the window surface's pixel format
+  // shown_ in the window surface's pixel layout, when that is not the frame's own.
+  std::vector<std::uint8_t> converted_;
+  std::uint32_t converted_format_ = 0;
   bool have_frame_ = false;
   bool redraw_all_ = true;
   bool pointer_shown_ = false;
