@@ -112,15 +112,21 @@ set(_installed_paths_check [=[
       message(FATAL_ERROR
         "Refusing to install: this build of Cromadivinata looks for ${_built_for}, but "
         "installing to the prefix ${CMAKE_INSTALL_PREFIX} puts its files in ${_dir}.\n"
-        "Configure an installing build for the prefix you install to, for example:\n"
-        "  cmake -S <source> -B <build> -DCROMADIVINATA_INSTALLING=ON "
-        "-DCMAKE_INSTALL_PREFIX=/usr/local\n"
-        "(add -UCROMADIVINATA_DRIVER_DIR when reconfiguring a build that had the default "
-        "driver directory of the build tree), or install to the prefix it was configured "
-        "for: @CMAKE_INSTALL_PREFIX@.")
+        "@_install_hint@")
     endif()
   endforeach()
 ]=])
+if(CROMADIVINATA_INSTALLING)
+  set(_install_hint "Install to the prefix this build was configured for (cmake --install <build> "
+                    "--prefix ${CMAKE_INSTALL_PREFIX}), or reconfigure it with "
+                    "-DCMAKE_INSTALL_PREFIX=<prefix> -UCROMADIVINATA_DRIVER_DIR.")
+else()
+  set(_install_hint "This build runs from its build tree. To install, configure a build of its own: "
+                    "cmake -S <source> -B <build> -DCROMADIVINATA_INSTALLING=ON "
+                    "-DCMAKE_INSTALL_PREFIX=<prefix> (add -UCROMADIVINATA_DRIVER_DIR when "
+                    "reconfiguring an existing build).")
+endif()
+string(JOIN "" _install_hint ${_install_hint})
 string(CONFIGURE "${_installed_paths_check}" _installed_paths_check @ONLY)
 install(CODE "${_installed_paths_check}")
 
@@ -189,13 +195,13 @@ if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_DEBIAN_PACKAGE_SECTION "games")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CROMADIVINATA_HOMEPAGE_URL}")
+  # CPack puts the summary line in front of this.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "colour code-breaking game in Spanish\n"
-      "The computer hides a row of five slots, each one of eight colours or empty,\n"
-      "and the player has ten tries, entered with the mouse, to find it. After each\n"
-      "try black and white pegs tell how many colours are right and in the right\n"
-      "place, and how many are in the row elsewhere. Wins are timed and the ten best\n"
-      "players are listed. The screens and messages are in Spanish.")
+      "The computer hides a row of five slots, each one of eight colours or empty,
+and the player has ten tries, entered with the mouse, to find it. After each
+try black and white pegs tell how many colours are right and in the right
+place, and how many are in the row elsewhere. Wins are timed and the ten best
+players are listed. The screens and messages are in Spanish.")
   # Dependencies are what the installed binary links, as dpkg-shlibdeps reads them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
