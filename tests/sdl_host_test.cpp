@@ -206,7 +206,6 @@ TEST(SdlHostStartup, InvisibleVideoDriversCountAsNoWindowSystem) {
       SdlHost host;
       EXPECT_FALSE(host.HasPointerService()) << driver;
       EXPECT_FALSE(host.HasDisplay()) << driver;
-      EXPECT_FALSE(host.NoWindowReason().empty()) << driver;
       Screen screen;
       host.Present(screen, false);  // nothing to show it on, and no harm done
       host.WaitForInput(1);

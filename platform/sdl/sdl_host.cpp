@@ -191,16 +191,12 @@ SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   CatchInterruptSignal();
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    no_window_reason_ = SDL_GetError();
-    return;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
   sdl_started_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view driver_name = driver != nullptr ? driver : "";
   // SDL falls back to these when no display can be reached; they show nothing.
   if (driver_name.empty() || driver_name == "offscreen" || driver_name == "dummy") {
-    no_window_reason_ = "no display (SDL video driver \"" + std::string(driver_name) + "\")";
     Shutdown();
     return;
   }
@@ -213,7 +209,6 @@ SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
   window_ = SDL_CreateWindow("Cromadivinata", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    no_window_reason_ = SDL_GetError();
     Shutdown();
     return;
   }

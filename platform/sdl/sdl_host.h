@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -32,9 +31,6 @@ class SdlHost final : public Host {
   TimeOfDay Now() override;
   [[noreturn]] void EndProcess(int code) override;
 
-  // Why there is no window, when there is none (for the message of a run that ends).
-  const std::string& NoWindowReason() const { return no_window_reason_; }
-
  private:
   void Handle(const SDL_Event& event);
   void HandleKey(const SDL_Event& event);
@@ -49,7 +45,6 @@ class SdlHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   bool sdl_started_ = false;
-  std::string no_window_reason_;
   std::vector<std::uint32_t> shown_;    // the frame in the window, 0xRRGGBB
   std::vector<std::uint32_t> next_;     // the frame being rendered
   // shown_ in the window surface's pixel layout, when that is not the frame's own.
