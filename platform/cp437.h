@@ -79,6 +79,8 @@ constexpr std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t&
 std::string Utf8ToCp437(std::string_view utf8);
 // Code page 437 bytes to UTF-8 (control bytes kept as they are).
 std::string Cp437ToUtf8(std::string_view cp437);
+// Appends one code point (below U+10000, as code page 437 has) as UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
 
 // A text written in the source as UTF-8 and kept as code page 437 bytes, converted
 // while compiling, so that the game's texts read in the code as they are quoted:
