@@ -189,6 +189,8 @@ SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
   // A game that waits on its title screen must not keep the desktop awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A windowed game has no reason to switch the desktop's compositing off.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   CatchInterruptSignal();
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
