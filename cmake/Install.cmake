@@ -11,8 +11,8 @@ set(CROMADIVINATA_HOMEPAGE_URL "https://cromadivinata.github.io/" CACHE STRING
     "Web page of the game, named by the menu's software-centre entry and the package")
 set(CROMADIVINATA_SCREENSHOT_URL "${CROMADIVINATA_HOMEPAGE_URL}screenshots/board.png" CACHE STRING
     "Where the software-centre entry's screenshot is published")
-set(CROMADIVINATA_SCREENSHOT_GOLDEN "${CMAKE_SOURCE_DIR}/tests/golden/board_midgame.png" CACHE FILEPATH
-    "Golden picture that is published as the screenshot")
+# The golden picture of the tests that is published as that screenshot.
+set(CROMADIVINATA_SCREENSHOT_GOLDEN "${CMAKE_SOURCE_DIR}/tests/golden/board_full_game.png")
 set(CROMADIVINATA_MAINTAINER "The Cromadivinata developers" CACHE STRING
     "Maintainer named in the Debian package (name <address>)")
 

@@ -19,8 +19,20 @@ for tool in dpkg dpkg-deb dpkg-shlibdeps dpkg-architecture cpack readelf setpriv
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 id nobody >/dev/null 2>&1 || skip "no user nobody to play as"
-if dpkg-query -W -f='${Status}' cromadivinata 2>/dev/null | grep -q 'installed'; then
-  skip "the cromadivinata package is already installed on this machine"
+# The package is built from a release tree of its own, whatever the build under
+# test: the suite of a sanitizer build leaves it to the release suite.
+if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+  skip "the package is tested by the suite of a release build"
+fi
+# One package test at a time on this machine: two would install and purge the
+# same package under each other.
+if [[ -d /run/lock && -w /run/lock ]]; then
+  exec 9>/run/lock/cromadivinata-package-test.lock
+  flock -w 1800 9 || skip "another package test holds the lock"
+fi
+package_status() { dpkg-query -W -f='${db:Status-Status}' cromadivinata 2>/dev/null || true; }
+if [[ ! $(package_status) =~ ^(not-installed)?$ ]]; then
+  skip "the cromadivinata package is on this machine already ($(package_status))"
 fi
 [[ ! -e /usr/bin/cromadivinata ]] || skip "/usr/bin/cromadivinata exists and would be overwritten"
 
@@ -163,9 +175,7 @@ xvfb_wait_exit
 
 dpkg -r cromadivinata >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; xvfb_fail "dpkg -r failed"; }
 dpkg -P cromadivinata >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; xvfb_fail "dpkg -P failed"; }
-if dpkg-query -W -f='${Status}' cromadivinata 2>/dev/null | grep -q 'installed'; then
-  xvfb_fail "the package is still installed"
-fi
+[[ $(package_status) =~ ^(not-installed)?$ ]] || xvfb_fail "after purge the package is $(package_status)"
 left=()
 while read -r path; do
   [[ -d $path ]] && continue  # shared folders such as /usr/share/man stay
