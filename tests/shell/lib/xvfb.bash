@@ -3,6 +3,10 @@
 #
 # Every wait polls the screen with a generous time-out (slow shared machines),
 # never a fixed sleep alone.
+#
+# Typing: `xdotool type` gives a capital that the keymap lacks (Ñ, Á) in lower
+# case, because X reads a key bound to one keysym as a lower/upper pair; type
+# such a capital as `xdotool key shift+Ntilde`.
 
 # Seconds that a wait for the screen may take before the test fails.
 XVFB_TIMEOUT_S=${XVFB_TIMEOUT_S:-60}
