@@ -184,8 +184,6 @@ std::uint8_t TextScan(std::uint8_t character) {
 SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
   // Ctrl+C in the terminal is the game's Ctrl-Break, not SDL's quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A 640x480 picture needs no 3D renderer: the window surface starts faster and smaller.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A game that waits on its title screen must not keep the desktop awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -202,6 +200,11 @@ SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
     Shutdown();
     return;
   }
+
+  // A 640x480 picture needs no 3D renderer: X11's own window surface starts faster
+  // and smaller than one drawn through OpenGL. Drivers without a surface of their
+  // own (Wayland, KMS) keep SDL's default, which makes one from a renderer.
+  if (driver_name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect usable{0, 0, kScreenWidth + kDecorationWidth, kScreenHeight + kDecorationHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
