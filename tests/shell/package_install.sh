@@ -21,7 +21,7 @@ done
 id nobody >/dev/null 2>&1 || skip "no user nobody to play as"
 # The package is built from a release tree of its own, whatever the build under
 # test: the suite of a sanitizer build leaves it to the release suite.
-if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+if grep -qE '^CMAKE_CXX_FLAGS:[A-Z]+=.*-fsanitize=' "$build_dir/CMakeCache.txt" 2>/dev/null; then
   skip "the package is tested by the suite of a release build"
 fi
 # One package test at a time on this machine: two would install and purge the
