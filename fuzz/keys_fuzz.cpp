@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     // The runs end only with Ctrl-Break (255) or the window's close on the title screen (0).
     Check(code == platform::kRunDidNotEnd || code == 255 || code == 0, "an unexpected end");
-    if (code == platform::kRunDidNotEnd) Check(!Game.ShowBestRequested, "the list's request was kept");
+    if (code == platform::kRunDidNotEnd)
+      Check(!Game.ShowBestRequested, "the list's request was kept");
   } catch (const platform::ScriptExhausted&) {
     // The keys ran out while a screen waited: nothing more to see.
   }

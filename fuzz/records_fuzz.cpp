@@ -60,12 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Check(saved == platform::kRunDidNotEnd, "a whole file was refused");
     Check(records_image::TableFault(after).empty(), "the stored table is not sorted");
-    Check(after.size() == std::max<std::size_t>(before.size(), FilledFileLength), "the length is wrong");
+    Check(after.size() == std::max<std::size_t>(before.size(), FilledFileLength),
+          "the length is wrong");
     const std::size_t kept = std::min<std::size_t>(before.size(), RecordSize);
-    Check(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(kept), after.begin()),
+    Check(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(kept),
+                     after.begin()),
           "position 0 was touched");
     if (before.size() > FilledFileLength) {
-      Check(std::equal(before.begin() + FilledFileLength, before.end(), after.begin() + FilledFileLength),
+      Check(std::equal(before.begin() + FilledFileLength, before.end(),
+                       after.begin() + FilledFileLength),
             "bytes from 3120 on were touched");
     }
   }
@@ -78,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConsoleStartup();
   host.Key('\r');
   const int shown = platform::RunToEnd([] { ShowBestPlayers(); });
-  Check(records_image::ReadFile("lista.dat").value() == before, "the best-players screen changed the file");
+  Check(records_image::ReadFile("lista.dat").value() == before,
+        "the best-players screen changed the file");
   if (CutInsideARecord(before.size(), ShownSlots)) {
     Check(shown == 100, "a cut list was not refused with 100");
   } else {

@@ -114,17 +114,28 @@ class LockTimer {
 
 const char* FileOpName(FileOp op) {
   switch (op) {
-    case FileOp::kOpen: return "open";
-    case FileOp::kCreate: return "create";
-    case FileOp::kStat: return "stat";
-    case FileOp::kLock: return "lock";
-    case FileOp::kSeek: return "seek";
-    case FileOp::kRead: return "read";
-    case FileOp::kReserve: return "reserve";
-    case FileOp::kWrite: return "write";
-    case FileOp::kTruncate: return "truncate";
-    case FileOp::kSync: return "sync";
-    case FileOp::kClose: return "close";
+    case FileOp::kOpen:
+      return "open";
+    case FileOp::kCreate:
+      return "create";
+    case FileOp::kStat:
+      return "stat";
+    case FileOp::kLock:
+      return "lock";
+    case FileOp::kSeek:
+      return "seek";
+    case FileOp::kRead:
+      return "read";
+    case FileOp::kReserve:
+      return "reserve";
+    case FileOp::kWrite:
+      return "write";
+    case FileOp::kTruncate:
+      return "truncate";
+    case FileOp::kSync:
+      return "sync";
+    case FileOp::kClose:
+      return "close";
   }
   return "?";
 }
@@ -143,12 +154,15 @@ const char* FileOpName(FileOp op) {
 // reserve, truncate, sync or close; 5 for an open, create or lock.
 int ErrorNumberFor(FileOp op, int errno_value) {
   switch (errno_value) {
-    case ENOENT: return kFileNotFound;
+    case ENOENT:
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
+    case ELOOP:
+      return kPathNotFound;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
+    case ENFILE:
+      return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -159,26 +173,34 @@ int ErrorNumberFor(FileOp op, int errno_value) {
     case EBUSY:
     case ENXIO:
     case ENODEV:
-    case ENOLCK: return kAccessDenied;
-    case EBADF: return kInvalidHandle;
-    case ENOMEM: return kNotEnoughMemory;
+    case ENOLCK:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOMEM:
+      return kNotEnoughMemory;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kWriteFault;
-    default: break;
+    case EFBIG:
+      return kWriteFault;
+    default:
+      break;
   }
   switch (op) {
     case FileOp::kRead:
     case FileOp::kStat:
-    case FileOp::kSeek: return kReadFault;
+    case FileOp::kSeek:
+      return kReadFault;
     case FileOp::kReserve:
     case FileOp::kWrite:
     case FileOp::kTruncate:
     case FileOp::kSync:
-    case FileOp::kClose: return kWriteFault;
+    case FileOp::kClose:
+      return kWriteFault;
     case FileOp::kOpen:
     case FileOp::kCreate:
-    case FileOp::kLock: return kAccessDenied;
+    case FileOp::kLock:
+      return kAccessDenied;
   }
   return kAccessDenied;
 }
@@ -188,12 +210,15 @@ bool OpenExisting(FileHandle& file, const char* name) {
   // O_NONBLOCK: a FIFO or a device must not hold the game up before it is
   // refused; on a regular file it changes nothing.
   int fd = -1;
-  if (const int error = Call(FileOp::kOpen, [&] { return fd = ::open(name, kOpenFlags | O_NONBLOCK); }); error != 0) {
+  if (const int error =
+          Call(FileOp::kOpen, [&] { return fd = ::open(name, kOpenFlags | O_NONBLOCK); });
+      error != 0) {
     return Fail(FileOp::kOpen, error);
   }
   struct stat info {};
   int error = Call(FileOp::kStat, [&] { return ::fstat(fd, &info); });
-  if (error == 0 && !S_ISREG(info.st_mode)) error = EACCES;  // only a regular file is ever read or written
+  if (error == 0 && !S_ISREG(info.st_mode))
+    error = EACCES;  // only a regular file is ever read or written
   if (error != 0) {
     ::close(fd);
     return Fail(FileOp::kStat, error);
@@ -246,7 +271,9 @@ bool FileLength(FileHandle& file, std::int64_t& length) {
 }
 
 bool SeekFile(FileHandle& file, std::int64_t offset) {
-  const int error = Call(FileOp::kSeek, [&] { return ::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? -1 : 0; });
+  const int error = Call(FileOp::kSeek, [&] {
+    return ::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? -1 : 0;
+  });
   return error == 0 ? Succeed() : Fail(FileOp::kSeek, error);
 }
 
@@ -283,8 +310,8 @@ bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t
     if (fault.error != 0) return Fail(FileOp::kWrite, fault.error);
     std::size_t chunk = bytes.size() - total;
     if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    const ssize_t put =
-        ::pwrite(file.fd, bytes.data() + total, chunk, static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+    const ssize_t put = ::pwrite(file.fd, bytes.data() + total, chunk,
+                                 static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
     if (put < 0) {
       if (errno == EINTR) continue;
       return Fail(FileOp::kWrite, errno);
@@ -298,16 +325,19 @@ bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t
 bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved) {
   reserved = false;
   IgnoreFileSizeSignal();
-  const int error =
-      Call(FileOp::kReserve, [&] { return ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)); });
-  if (error == EOPNOTSUPP || error == ENOSYS) return Succeed();  // the caller grows the file another way
+  const int error = Call(FileOp::kReserve, [&] {
+    return ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+  });
+  if (error == EOPNOTSUPP || error == ENOSYS)
+    return Succeed();  // the caller grows the file another way
   if (error != 0) return Fail(FileOp::kReserve, error);
   reserved = true;
   return Succeed();
 }
 
 bool TruncateFile(FileHandle& file, std::int64_t length) {
-  const int error = Call(FileOp::kTruncate, [&] { return ::ftruncate(file.fd, static_cast<off_t>(length)); });
+  const int error =
+      Call(FileOp::kTruncate, [&] { return ::ftruncate(file.fd, static_cast<off_t>(length)); });
   return error == 0 ? Succeed() : Fail(FileOp::kTruncate, error);
 }
 

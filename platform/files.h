@@ -21,7 +21,19 @@ inline constexpr int kReadFault = 100;   // a short or failed read
 inline constexpr int kWriteFault = 101;  // a short or failed write, a full disk
 
 // The system calls of the layer, as fault injection names them.
-enum class FileOp { kOpen, kCreate, kStat, kLock, kSeek, kRead, kReserve, kWrite, kTruncate, kSync, kClose };
+enum class FileOp {
+  kOpen,
+  kCreate,
+  kStat,
+  kLock,
+  kSeek,
+  kRead,
+  kReserve,
+  kWrite,
+  kTruncate,
+  kSync,
+  kClose
+};
 inline constexpr int kFileOpCount = 11;
 const char* FileOpName(FileOp op);
 

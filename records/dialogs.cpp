@@ -42,14 +42,16 @@ struct Button {
   Label line2;
 };
 
-constexpr Button kPlayAgainButton{170, 240, 220, 290, 2, {160, 295, kPlayAgain1}, {175, 310, kPlayAgain2}};
+constexpr Button kPlayAgainButton{
+    170, 240, 220, 290, 2, {160, 295, kPlayAgain1}, {175, 310, kPlayAgain2}};
 constexpr Button kBestButton{295, 240, 345, 290, 15, {290, 295, kBest1}, {285, 310, kBest2}};
 constexpr Button kLeaveButton{420, 240, 470, 290, 4, {430, 295, kLeave}, {0, 0, {}}};
 
 void DrawButton(const Button& button) {
   DrawRectangle(button.left, button.top, button.right, button.bottom);
   SetFillColor(button.fill);
-  FloodFill(static_cast<std::int16_t>(button.left + 1), static_cast<std::int16_t>(button.top + 1), kDialogColor);
+  FloodFill(static_cast<std::int16_t>(button.left + 1), static_cast<std::int16_t>(button.top + 1),
+            kDialogColor);
   DrawText(button.line1.x, button.line1.y, button.line1.text);
   if (!button.line2.text.empty()) DrawText(button.line2.x, button.line2.y, button.line2.text);
 }

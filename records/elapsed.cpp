@@ -20,8 +20,10 @@ std::uint16_t LowerHalf(PackedTime stamp) {
 
 PackedTime PackFields(const TimeFields& fields) {
   // Deliberate: the fields are added, not masked, in 16-bit arithmetic that wraps.
-  const auto upper = static_cast<std::uint16_t>((fields.Year - 1980U) * 512U + fields.Month * 32U + fields.Day);
-  const auto lower = static_cast<std::uint16_t>(fields.Hour * 2048U + fields.Min * 32U + fields.Sec / 2U);
+  const auto upper =
+      static_cast<std::uint16_t>((fields.Year - 1980U) * 512U + fields.Month * 32U + fields.Day);
+  const auto lower =
+      static_cast<std::uint16_t>(fields.Hour * 2048U + fields.Min * 32U + fields.Sec / 2U);
   return static_cast<PackedTime>((static_cast<std::uint32_t>(upper) << 16) | lower);
 }
 
@@ -39,7 +41,8 @@ TimeFields UnpackFields(PackedTime stamp) {
 }
 
 std::string TimeText(const TimeFields& fields) {
-  return std::to_string(fields.Hour) + ":" + std::to_string(fields.Min) + ":" + std::to_string(fields.Sec);
+  return std::to_string(fields.Hour) + ":" + std::to_string(fields.Min) + ":" +
+         std::to_string(fields.Sec);
 }
 
 std::string FormatElapsed() {
@@ -47,7 +50,8 @@ std::string FormatElapsed() {
   Game.EndStamp = PackFields(Game.EndTime);
   // Deliberate: the time is a difference of packed fields, not of seconds, so a
   // borrow from the minute shows 4 extra seconds and one from the hour 4 extra minutes.
-  auto elapsed = static_cast<std::uint32_t>(Game.EndStamp) - static_cast<std::uint32_t>(Game.StartStamp);
+  auto elapsed =
+      static_cast<std::uint32_t>(Game.EndStamp) - static_cast<std::uint32_t>(Game.StartStamp);
   // A game across midnight (or a clock set back) would come out negative and rank
   // first for ever: count the end as on the next day.
   if (LowerHalf(Game.EndStamp) < LowerHalf(Game.StartStamp)) elapsed += kPackedDay;

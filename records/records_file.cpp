@@ -16,7 +16,9 @@ constexpr char kRecordsFileName[] = "lista.dat";
 platform::FileHandle records_file;
 int lock_timeout_ms = 5000;
 
-std::int64_t PositionOffset(int position) { return static_cast<std::int64_t>(position) * RecordSize; }
+std::int64_t PositionOffset(int position) {
+  return static_cast<std::int64_t>(position) * RecordSize;
+}
 
 }  // namespace
 
@@ -37,14 +39,16 @@ void SetName(RecordEntry& entry, std::string_view name) {
 void EncodeEntry(const RecordEntry& entry, std::span<std::uint8_t, RecordSize> bytes) {
   std::copy(entry.Name.begin(), entry.Name.end(), bytes.begin());
   const auto time = static_cast<std::uint32_t>(entry.Time);
-  for (int i = 0; i < 4; ++i) bytes[256 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(time >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[256 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(time >> (8 * i));
 }
 
 RecordEntry DecodeEntry(std::span<const std::uint8_t, RecordSize> bytes) {
   RecordEntry entry;
   std::copy_n(bytes.begin(), entry.Name.size(), entry.Name.begin());
   std::uint32_t time = 0;
-  for (int i = 0; i < 4; ++i) time |= static_cast<std::uint32_t>(bytes[256 + static_cast<std::size_t>(i)]) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    time |= static_cast<std::uint32_t>(bytes[256 + static_cast<std::size_t>(i)]) << (8 * i);
   entry.Time = static_cast<PackedTime>(time);
   return entry;
 }
@@ -55,16 +59,18 @@ void OpenRecordsFile() {
   platform::AbandonFile(records_file);
   // Only a file that is not there is created: one that exists but cannot be
   // opened ends the run untouched, where creating it afresh would empty it.
-  if (!platform::OpenExisting(records_file, kRecordsFileName) && IoResult == platform::kFileNotFound) {
+  if (!platform::OpenExisting(records_file, kRecordsFileName) &&
+      IoResult == platform::kFileNotFound) {
     platform::CreateNew(records_file, kRecordsFileName);
   }
   IoCheck();
 }
 
 void LockRecordsFile(RecordsLock kind) {
-  platform::LockFile(records_file, kind == RecordsLock::kShared ? platform::FileLock::kShared
-                                                                : platform::FileLock::kExclusive,
-                     lock_timeout_ms);
+  platform::LockFile(
+      records_file,
+      kind == RecordsLock::kShared ? platform::FileLock::kShared : platform::FileLock::kExclusive,
+      lock_timeout_ms);
   IoCheck();
 }
 
@@ -101,7 +107,8 @@ void StoreRecords(const RecordTable& table) {
   std::array<std::uint8_t, TableBytes> image{};
   for (int position = 1; position <= TableSlots; ++position) {
     EncodeEntry(table[static_cast<std::size_t>(position)],
-                std::span<std::uint8_t, RecordSize>(image.data() + PositionOffset(position - 1), RecordSize));
+                std::span<std::uint8_t, RecordSize>(image.data() + PositionOffset(position - 1),
+                                                    RecordSize));
   }
 
   std::int64_t length = 0;
@@ -120,8 +127,8 @@ void StoreRecords(const RecordTable& table) {
       const int first = std::max(1, static_cast<int>((length + RecordSize - 1) / RecordSize));
       std::array<std::uint8_t, TableBytes> empties{};
       for (int position = first; position <= TableSlots; ++position) {
-        EncodeEntry(EmptyEntry, std::span<std::uint8_t, RecordSize>(empties.data() + PositionOffset(position - first),
-                                                                     RecordSize));
+        EncodeEntry(EmptyEntry, std::span<std::uint8_t, RecordSize>(
+                                    empties.data() + PositionOffset(position - first), RecordSize));
       }
       const auto empty_bytes = static_cast<std::size_t>(TableSlots - first + 1) * RecordSize;
       if (!platform::WriteAt(records_file, PositionOffset(first),

@@ -2,8 +2,8 @@
 // the keys that end it, and what it does to "lista.dat".
 #include "records/best_players.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -61,9 +61,10 @@ class BestPlayers : public ::testing::Test {
 };
 
 TEST_F(BestPlayers, RowsShowNumberNameAndTimeOverwritingALongName) {
-  WriteFile("lista.dat", Image({Entry("ABCDEFGHIJKLMNOPQRST", 14), Entry("Ana", 399), Entry("Bernardo", 2112),
-                                Entry("", 31), Entry("x", 40), Entry("x", 41), Entry("x", 42), Entry("x", 43),
-                                Entry("x", 44), Entry(platform::Utf8ToCp437("Décimo"), 45), Entry("Hidden", 46)}));
+  WriteFile("lista.dat", Image({Entry("ABCDEFGHIJKLMNOPQRST", 14), Entry("Ana", 399),
+                                Entry("Bernardo", 2112), Entry("", 31), Entry("x", 40),
+                                Entry("x", 41), Entry("x", 42), Entry("x", 43), Entry("x", 44),
+                                Entry(platform::Utf8ToCp437("Décimo"), 45), Entry("Hidden", 46)}));
   host().Type("\n");
   Show();
   EXPECT_EQ(Row(1), std::string(29, ' ') + "LOS MEJORES JUGADORES");
@@ -74,7 +75,8 @@ TEST_F(BestPlayers, RowsShowNumberNameAndTimeOverwritingALongName) {
   EXPECT_EQ(Row(6), std::string(29, ' ') + "2.-  Ana       0:12:30");
   EXPECT_EQ(Row(8), std::string(29, ' ') + "3.-  Bernardo  1:2:0");
   EXPECT_EQ(Row(10), std::string(29, ' ') + "4.-            0:0:62");
-  EXPECT_EQ(Row(22), std::string(29, ' ') + "10.-  " + platform::Utf8ToCp437("Décimo") + "   0:1:26");
+  EXPECT_EQ(Row(22),
+            std::string(29, ' ') + "10.-  " + platform::Utf8ToCp437("Décimo") + "   0:1:26");
   for (int row = 5; row <= 23; row += 2) EXPECT_EQ(Row(row), "") << row;
   EXPECT_EQ(Row(24), "Oprime <Enter> para jugar, o <S> para salir del juego:");
   EXPECT_EQ(platform::TheScreen().cursor_column + 1, 56);
@@ -88,7 +90,8 @@ TEST_F(BestPlayers, WithoutAFileTenEmptyEntriesAndAnEmptyFileCreated) {
   Show();
   for (int n = 1; n <= 10; ++n) {
     const std::string number = std::to_string(n) + ".-  ";
-    EXPECT_EQ(Row(2 + 2 * n), std::string(29, ' ') + number + std::string(15 - number.size(), ' ') + "31:63:62");
+    EXPECT_EQ(Row(2 + 2 * n),
+              std::string(29, ' ') + number + std::string(15 - number.size(), ' ') + "31:63:62");
   }
   ASSERT_TRUE(std::filesystem::exists("lista.dat"));
   EXPECT_EQ(std::filesystem::file_size("lista.dat"), 0U);
@@ -106,17 +109,26 @@ TEST_F(BestPlayers, EnterPlaysOnSLeavesOtherKeysIgnoredCodeByCode) {
       {"Enter", [](platform::ScriptedHost& h) { h.Key('\r').Key('x'); }, false, 1},
       {"s", [](platform::ScriptedHost& h) { h.Key('s').Key('x'); }, true, 1},
       {"S", [](platform::ScriptedHost& h) { h.Key('S'); }, true, 0},
-      {"n, space and Esc first", [](platform::ScriptedHost& h) { h.Key('n').Key(' ').Key('\x1b').Key('\r'); }, false, 0},
+      {"n, space and Esc first",
+       [](platform::ScriptedHost& h) { h.Key('n').Key(' ').Key('\x1b').Key('\r'); }, false, 0},
       {"a letter that is not s", [](platform::ScriptedHost& h) { h.Key('T').Key('s'); }, true, 0},
       // Two-code keys: the second code counts on its own.
       {"Delete, whose scan code is S",
-       [](platform::ScriptedHost& h) { h.ExtendedKey(platform::keys::kScanDelete).Key('x'); }, true, 1},
-      {"Ctrl+Left, whose scan code is s", [](platform::ScriptedHost& h) { h.ExtendedKey(platform::keys::kScanCtrlLeft).Key('x'); }, true, 1},
-      {"a scan code of 13", [](platform::ScriptedHost& h) { h.ExtendedKey(13).Key('x'); }, false, 1},
+       [](platform::ScriptedHost& h) { h.ExtendedKey(platform::keys::kScanDelete).Key('x'); }, true,
+       1},
+      {"Ctrl+Left, whose scan code is s",
+       [](platform::ScriptedHost& h) { h.ExtendedKey(platform::keys::kScanCtrlLeft).Key('x'); },
+       true, 1},
+      {"a scan code of 13", [](platform::ScriptedHost& h) { h.ExtendedKey(13).Key('x'); }, false,
+       1},
       {"Home and F1 are ignored",
-       [](platform::ScriptedHost& h) { h.ExtendedKey(platform::keys::kScanHome).ExtendedKey(platform::keys::kScanF1).Key('\r'); }, false, 0},
+       [](platform::ScriptedHost& h) {
+         h.ExtendedKey(platform::keys::kScanHome).ExtendedKey(platform::keys::kScanF1).Key('\r');
+       },
+       false, 0},
       {"the window's close", [](platform::ScriptedHost& h) { h.Close(); }, true, 0},
-      {"an ignored key, then the close", [](platform::ScriptedHost& h) { h.Key('q').Close(); }, true, 0},
+      {"an ignored key, then the close", [](platform::ScriptedHost& h) { h.Key('q').Close(); },
+       true, 0},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -41,7 +41,8 @@ class Dialogs : public ::testing::Test {
   void StartGraphics() {
     std::int16_t driver = 0;
     std::int16_t mode = 0;
-    EXPECT_EQ(InitGraph(driver, mode, test_support::BuildDriverDirectory().string() + "/"), kGraphicsOk);
+    EXPECT_EQ(InitGraph(driver, mode, test_support::BuildDriverDirectory().string() + "/"),
+              kGraphicsOk);
   }
 
   // Pixels of colour 10 in a rectangle, both corners included.
@@ -56,8 +57,9 @@ class Dialogs : public ::testing::Test {
   }
 
   // The same texts drawn alone on a cleared screen, as the dialog's body font draws them.
-  std::set<std::pair<int, int>> DrawnAlone(const std::vector<std::pair<std::pair<int, int>, std::string>>& texts,
-                                           int x1, int y1, int x2, int y2) {
+  std::set<std::pair<int, int>> DrawnAlone(
+      const std::vector<std::pair<std::pair<int, int>, std::string>>& texts, int x1, int y1, int x2,
+      int y2) {
     StartGraphics();
     SetDrawColor(10);
     SelectFont(kSansSerifFont, 0, 1);
@@ -83,37 +85,53 @@ void ClickAt(platform::ScriptedHost& host, int x, int y) { host.Click(x, y); }
 
 std::vector<ClickCase> ClickCases() {
   std::vector<ClickCase> cases;
-  const auto click = [](int x, int y) { return [x, y](platform::ScriptedHost& host) { ClickAt(host, x, y); }; };
+  const auto click = [](int x, int y) {
+    return [x, y](platform::ScriptedHost& host) { ClickAt(host, x, y); };
+  };
   const std::pair<std::pair<int, int>, Outcome> inside[] = {
-      {{171, 241}, Outcome::kPlayAgain},   {{219, 289}, Outcome::kPlayAgain},   {{296, 241}, Outcome::kBestPlayers},
-      {{344, 289}, Outcome::kBestPlayers}, {{421, 241}, Outcome::kLeave},       {{469, 289}, Outcome::kLeave},
+      {{171, 241}, Outcome::kPlayAgain},   {{219, 289}, Outcome::kPlayAgain},
+      {{296, 241}, Outcome::kBestPlayers}, {{344, 289}, Outcome::kBestPlayers},
+      {{421, 241}, Outcome::kLeave},       {{469, 289}, Outcome::kLeave},
   };
-  for (const auto& [at, outcome] : inside) cases.push_back({"a corner inside a button", click(at.first, at.second), outcome});
+  for (const auto& [at, outcome] : inside)
+    cases.push_back({"a corner inside a button", click(at.first, at.second), outcome});
   const std::pair<int, int> ignored[] = {
-      {170, 265}, {220, 265}, {295, 265}, {345, 265}, {420, 265}, {470, 265},  // side outlines
-      {195, 240}, {195, 290}, {320, 240}, {320, 290}, {445, 240}, {445, 290},  // top and bottom outlines
-      {180, 300}, {195, 315}, {300, 300}, {310, 318}, {445, 300},              // labels
-      {250, 265}, {380, 265}, {300, 200}, {50, 50},   {600, 450},              // between, panel, outside
+      {170, 265}, {220, 265}, {295, 265}, {345, 265}, {420, 265},
+      {470, 265},  // side outlines
+      {195, 240}, {195, 290}, {320, 240}, {320, 290}, {445, 240},
+      {445, 290},                                                  // top and bottom outlines
+      {180, 300}, {195, 315}, {300, 300}, {310, 318}, {445, 300},  // labels
+      {250, 265}, {380, 265}, {300, 200}, {50, 50},   {600, 450},  // between, panel, outside
   };
-  for (const auto& [x, y] : ignored) cases.push_back({"off the buttons", click(x, y), Outcome::kIgnored});
-  cases.push_back({"pressed off, released on a button",
-                   [](platform::ScriptedHost& host) { host.Press(1, 100, 100).Release(1, 320, 265); },
-                   Outcome::kBestPlayers});
-  cases.push_back({"pressed on a button, released off it",
-                   [](platform::ScriptedHost& host) { host.Press(1, 445, 265).Release(1, 445, 300); },
-                   Outcome::kIgnored});
+  for (const auto& [x, y] : ignored)
+    cases.push_back({"off the buttons", click(x, y), Outcome::kIgnored});
+  cases.push_back(
+      {"pressed off, released on a button",
+       [](platform::ScriptedHost& host) { host.Press(1, 100, 100).Release(1, 320, 265); },
+       Outcome::kBestPlayers});
+  cases.push_back(
+      {"pressed on a button, released off it",
+       [](platform::ScriptedHost& host) { host.Press(1, 445, 265).Release(1, 445, 300); },
+       Outcome::kIgnored});
   cases.push_back({"pressed on one button, released on another",
-                   [](platform::ScriptedHost& host) { host.Press(1, 195, 265).MouseMove(300, 265).Release(1, 445, 265); },
-                   Outcome::kLeave});
-  cases.push_back({"right button", [](platform::ScriptedHost& host) { host.Press(2, 445, 265).Release(2, 445, 265); },
-                   Outcome::kIgnored});
-  cases.push_back({"middle button", [](platform::ScriptedHost& host) { host.Press(4, 320, 265).Release(4, 320, 265); },
-                   Outcome::kIgnored});
-  cases.push_back({"right button held through a left click on leave",
                    [](platform::ScriptedHost& host) {
-                     host.Press(2, 445, 265).Press(1, 445, 265).Release(1, 445, 265).Release(2, 445, 265);
+                     host.Press(1, 195, 265).MouseMove(300, 265).Release(1, 445, 265);
                    },
                    Outcome::kLeave});
+  cases.push_back(
+      {"right button",
+       [](platform::ScriptedHost& host) { host.Press(2, 445, 265).Release(2, 445, 265); },
+       Outcome::kIgnored});
+  cases.push_back(
+      {"middle button",
+       [](platform::ScriptedHost& host) { host.Press(4, 320, 265).Release(4, 320, 265); },
+       Outcome::kIgnored});
+  cases.push_back(
+      {"right button held through a left click on leave",
+       [](platform::ScriptedHost& host) {
+         host.Press(2, 445, 265).Press(1, 445, 265).Release(1, 445, 265).Release(2, 445, 265);
+       },
+       Outcome::kLeave});
   return cases;
 }
 
@@ -152,8 +170,10 @@ TEST_F(Dialogs, PlayAgainAfterALossKeepsTheBestPlayersRequest) {
 TEST_F(Dialogs, ClosingTheWindowLeavesWhereverTheDialogWaits) {
   const std::pair<const char*, std::function<void(platform::ScriptedHost&)>> cases[] = {
       {"waiting for a press", [](platform::ScriptedHost& host) { host.Close(); }},
-      {"with the button held", [](platform::ScriptedHost& host) { host.Press(1, 195, 265).Close(); }},
-      {"after a click off the buttons", [](platform::ScriptedHost& host) { host.Click(50, 50).Close(); }},
+      {"with the button held",
+       [](platform::ScriptedHost& host) { host.Press(1, 195, 265).Close(); }},
+      {"after a click off the buttons",
+       [](platform::ScriptedHost& host) { host.Click(50, 50).Close(); }},
   };
   for (const bool won : {false, true}) {
     for (const auto& [what, steps] : cases) {
@@ -193,7 +213,8 @@ TEST_F(Dialogs, PanelAndButtonsAreFilledInsideTheirOutlinesAndDrawingIsRestored)
       {420, 240, 10}, {421, 241, 4},  {469, 289, 4},  {470, 290, 10},  // leave
       {119, 139, 0},  {521, 341, 0},                                   // the board around it
   };
-  for (const Probe& p : probes) EXPECT_EQ(screen.Pixel(p.x, p.y), p.color) << "(" << p.x << ", " << p.y << ")";
+  for (const Probe& p : probes)
+    EXPECT_EQ(screen.Pixel(p.x, p.y), p.color) << "(" << p.x << ", " << p.y << ")";
   EXPECT_FALSE(GreenIn(150, 141, 519, 165).empty()) << "no title";
   EXPECT_FALSE(GreenIn(160, 295, 230, 330).empty()) << "no label under play again";
   EXPECT_TRUE(GreenIn(121, 171, 519, 239).empty()) << "the loss dialog shows no result lines";

@@ -1,10 +1,11 @@
 // Tests of the packed time of day and of the text of a game's time.
+#include "records/elapsed.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/game_state.h"
-#include "records/elapsed.h"
 #include "records/records_file.h"
 
 namespace {
@@ -29,12 +30,12 @@ TEST(ElapsedTime, DifferenceOfPackedFieldsWithItsOddTexts) {
       {At(10, 15, 20), At(10, 15, 48), 14, "0:0:28"},
       {At(10, 15, 20), At(10, 15, 21), 0, "0:0:0"},
       {At(10, 15, 21), At(10, 15, 22), 1, "0:0:2"},
-      {At(10, 15, 50), At(10, 16, 10), 12, "0:0:24"},   // minute borrow: 4 extra seconds
+      {At(10, 15, 50), At(10, 16, 10), 12, "0:0:24"},  // minute borrow: 4 extra seconds
       {At(10, 0, 2), At(10, 1, 0), 31, "0:0:62"},
       {At(9, 0, 0), At(9, 12, 30), 399, "0:12:30"},
       {At(9, 0, 0), At(10, 2, 0), 2112, "1:2:0"},
-      {At(10, 59, 50), At(11, 0, 10), 140, "0:4:24"},   // hour borrow: 4 extra minutes
-      {At(23, 59, 50), At(0, 0, 10), 140, "0:4:24"},    // across midnight: the next day
+      {At(10, 59, 50), At(11, 0, 10), 140, "0:4:24"},    // hour borrow: 4 extra minutes
+      {At(23, 59, 50), At(0, 0, 10), 140, "0:4:24"},     // across midnight: the next day
       {At(10, 0, 0), At(9, 59, 58), 49021, "23:59:58"},  // a clock set back: a day less 2 s
       {At(0, 0, 0), At(0, 0, 0), 0, "0:0:0"},
   };

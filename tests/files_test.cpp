@@ -2,8 +2,8 @@
 // lock's blocking wait with its limit, reads cut short, retries, reservation.
 #include "platform/files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,8 +69,9 @@ TEST_F(Files, OnlyARegularFileOpensAndOpeningNeverBlocks) {
     bool opens;
     int number;
   };
-  const Case cases[] = {{"plain", true, 0},   {"link", true, 0},   {"folder", false, 5}, {"fifo", false, 5},
-                        {"device", false, 5}, {"dangling", false, 2}, {"missing", false, 2}, {"plain/x", false, 3}};
+  const Case cases[] = {{"plain", true, 0},    {"link", true, 0},    {"folder", false, 5},
+                        {"fifo", false, 5},    {"device", false, 5}, {"dangling", false, 2},
+                        {"missing", false, 2}, {"plain/x", false, 3}};
   for (const Case& c : cases) {
     EXPECT_EQ(platform::OpenExisting(file, c.name), c.opens) << c.name;
     EXPECT_EQ(IoResult, c.number) << c.name;

@@ -1,20 +1,19 @@
 // Tests of "lista.dat": the sort and its tie order, the file byte for byte, its
 // failures, and the mends that keep it whole (faults injected at every call).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <functional>
-#include <optional>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +81,10 @@ TEST_F(RecordsFile, SaveSortsWithTheExchangeSortsTieOrder) {
       {"95 is eleventh", TiedTable(), 95, "ABCDEFGHIJN"},
       {"120 is eleventh", TiedTable(), 120, "ABCDEFGHIJN"},
       {"a stored negative time", TiedTable(), -49012, "NABDCEFGHIJ"},
-      {"an unsorted file", {Entry("X", 50, 1), Entry("Y", 50, 2), Entry("Z", 30, 3)}, 60, "ZYXN......."},
+      {"an unsorted file",
+       {Entry("X", 50, 1), Entry("Y", 50, 2), Entry("Z", 30, 3)},
+       60,
+       "ZYXN......."},
   };
   for (const SortCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,7 +93,8 @@ TEST_F(RecordsFile, SaveSortsWithTheExchangeSortsTieOrder) {
     ASSERT_EQ(Save("N", c.new_time), kSaved);
     const Bytes after = ReadFile(kFile).value();
     ASSERT_EQ(after.size(), 3120U);
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + RecordSize, after.begin())) << "position 0 touched";
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + RecordSize, after.begin()))
+        << "position 0 touched";
     for (int position = 1; position <= TableSlots; ++position) {
       const char name = c.expected[static_cast<std::size_t>(position - 1)];
       RecordEntry wanted = EmptyEntry;
@@ -138,8 +141,10 @@ TEST_F(RecordsFile, ShortFileOfWholeEntriesIsExtended) {
   const Bytes after = ReadFile(kFile).value();
   ASSERT_EQ(after.size(), 3120U);
   const char* expected[] = {"A", "B", "C", "N", "D"};
-  for (int position = 1; position <= 5; ++position) EXPECT_EQ(NameText(EntryAt(after, position)), expected[position - 1]);
-  for (int position = 6; position <= TableSlots; ++position) EXPECT_TRUE(SameBytes(EntryAt(after, position), EmptyEntry));
+  for (int position = 1; position <= 5; ++position)
+    EXPECT_EQ(NameText(EntryAt(after, position)), expected[position - 1]);
+  for (int position = 6; position <= TableSlots; ++position)
+    EXPECT_TRUE(SameBytes(EntryAt(after, position), EmptyEntry));
 }
 
 TEST_F(RecordsFile, FileEndingInsideARecordEndsWithCode100AndStaysAsItWas) {
@@ -223,10 +228,12 @@ TEST_F(RecordsFile, EveryTruncatedLength) {
     expected_times.push_back(55);
     std::sort(expected_times.begin(), expected_times.end());
     expected_times.resize(TableSlots, EmptyTime);
-    bool ok = code == kSaved && after.size() == std::max<std::size_t>(length, 3120) &&
-              std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(length, 260)),
-                         after.begin()) &&
-              (length <= 3120 || std::equal(before.begin() + 3120, before.end(), after.begin() + 3120));
+    bool ok =
+        code == kSaved && after.size() == std::max<std::size_t>(length, 3120) &&
+        std::equal(before.begin(),
+                   before.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(length, 260)),
+                   after.begin()) &&
+        (length <= 3120 || std::equal(before.begin() + 3120, before.end(), after.begin() + 3120));
     for (int position = 1; ok && position <= TableSlots; ++position) {
       ok = EntryAt(after, position).Time == expected_times[static_cast<std::size_t>(position - 1)];
     }
@@ -238,24 +245,37 @@ TEST_F(RecordsFile, EveryTruncatedLength) {
 
 // --- Faults injected at every call of the file layer -----------------------------
 
-enum class FaultPath { kSaveNew, kSaveFull, kSaveShort, kSaveShortNoReserve, kShowBest, kShowBestNew };
+enum class FaultPath {
+  kSaveNew,
+  kSaveFull,
+  kSaveShort,
+  kSaveShortNoReserve,
+  kShowBest,
+  kShowBestNew
+};
 
 const char* PathName(FaultPath path) {
   switch (path) {
-    case FaultPath::kSaveNew: return "save, no file";
-    case FaultPath::kSaveFull: return "save, full file";
-    case FaultPath::kSaveShort: return "save, 1300 bytes";
-    case FaultPath::kSaveShortNoReserve: return "save, 1300 bytes, no reservation";
-    case FaultPath::kShowBest: return "best players";
-    case FaultPath::kShowBestNew: return "best players, no file";
+    case FaultPath::kSaveNew:
+      return "save, no file";
+    case FaultPath::kSaveFull:
+      return "save, full file";
+    case FaultPath::kSaveShort:
+      return "save, 1300 bytes";
+    case FaultPath::kSaveShortNoReserve:
+      return "save, 1300 bytes, no reservation";
+    case FaultPath::kShowBest:
+      return "best players";
+    case FaultPath::kShowBestNew:
+      return "best players, no file";
   }
   return "?";
 }
 
 TEST_F(RecordsFile, FaultAtEveryCallEndsWithItsReportAndLeavesOldOrNewTable) {
-  const std::vector<FaultPath> paths = {FaultPath::kSaveNew,   FaultPath::kSaveFull, FaultPath::kSaveShort,
-                                        FaultPath::kSaveShortNoReserve, FaultPath::kShowBest,
-                                        FaultPath::kShowBestNew};
+  const std::vector<FaultPath> paths = {FaultPath::kSaveNew,   FaultPath::kSaveFull,
+                                        FaultPath::kSaveShort, FaultPath::kSaveShortNoReserve,
+                                        FaultPath::kShowBest,  FaultPath::kShowBestNew};
   const int errors[] = {EIO, ENOSPC, EFBIG, EACCES};
   Bytes full = Image(TiedTable());
   full.insert(full.end(), 100, 0x33);
@@ -273,12 +293,16 @@ TEST_F(RecordsFile, FaultAtEveryCallEndsWithItsReportAndLeavesOldOrNewTable) {
           Game = GameState{};
           std::filesystem::remove(kFile);
           const bool new_file = path == FaultPath::kSaveNew || path == FaultPath::kShowBestNew;
-          const Bytes before = new_file ? Bytes{} : (path == FaultPath::kSaveFull || path == FaultPath::kShowBest) ? full : short_file;
+          const Bytes before = new_file ? Bytes{}
+                               : (path == FaultPath::kSaveFull || path == FaultPath::kShowBest)
+                                   ? full
+                                   : short_file;
           if (!new_file) WriteFile(kFile, before);
           int calls = 0;
           platform::SetFileFaultHook([&](platform::FileOp called) {
             platform::FileFault fault;
-            if (called == platform::FileOp::kReserve && path == FaultPath::kSaveShortNoReserve) fault.error = EOPNOTSUPP;
+            if (called == platform::FileOp::kReserve && path == FaultPath::kSaveShortNoReserve)
+              fault.error = EOPNOTSUPP;
             if (called == op && (persistent || calls == 0)) {
               ++calls;
               fault.error = error;
@@ -312,9 +336,14 @@ TEST_F(RecordsFile, FaultAtEveryCallEndsWithItsReportAndLeavesOldOrNewTable) {
           ASSERT_TRUE(saving) << "the best-players screen changed the file";
           EXPECT_EQ(records_image::TableFault(after), "");
           bool filed = false;
-          for (int position = 1; position <= TableSlots; ++position) filed = filed || NameText(EntryAt(after, position)) == "N";
+          for (int position = 1; position <= TableSlots; ++position)
+            filed = filed || NameText(EntryAt(after, position)) == "N";
           EXPECT_TRUE(filed);
-          EXPECT_TRUE(std::equal(before.begin(), before.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(before.size()), 260), after.begin()));
+          EXPECT_TRUE(std::equal(
+              before.begin(),
+              before.begin() +
+                  std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(before.size()), 260),
+              after.begin()));
           if (before.size() > 3120) {
             EXPECT_TRUE(std::equal(before.begin() + 3120, before.end(), after.begin() + 3120));
           }
@@ -391,8 +420,10 @@ TEST_F(RecordsFile, SpecialFilesAreRefusedWithoutBlockingOrWriting) {
       {"a FIFO", [] { ::mkfifo(kFile.c_str(), 0644); }, 5},
       {"a link to the null device", [] { std::filesystem::create_symlink("/dev/null", kFile); }, 5},
       {"a dangling link", [] { std::filesystem::create_symlink("missing.dat", kFile); }, 2},
-      {"a symbolic link to a valid file", [] { std::filesystem::create_symlink("valid.dat", kFile); }, kSaved},
-      {"a hard link to a valid file", [] { std::filesystem::create_hard_link("valid.dat", kFile); }, kSaved},
+      {"a symbolic link to a valid file",
+       [] { std::filesystem::create_symlink("valid.dat", kFile); }, kSaved},
+      {"a hard link to a valid file", [] { std::filesystem::create_hard_link("valid.dat", kFile); },
+       kSaved},
   };
   for (const SpecialCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -447,7 +478,8 @@ TEST_F(RecordsFile, ReadOnlyDirectoryRefusesOnlyTheCreation) {
   ::chmod(kFile.c_str(), 0666);  // a file the player may write, in a folder they may not
   EXPECT_EQ(AsUnprivileged([this] { return Save("N", 25); }), kSaved & 0xFF);
   EXPECT_EQ(NameText(EntryAt(ReadFile(kFile).value(), 3)), "N");
-  EXPECT_EQ(std::filesystem::directory_iterator(scratch.path())->path().filename(), kFile) << "a stray file was left";
+  EXPECT_EQ(std::filesystem::directory_iterator(scratch.path())->path().filename(), kFile)
+      << "a stray file was left";
 }
 
 }  // namespace

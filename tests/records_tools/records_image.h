@@ -26,7 +26,8 @@ inline std::optional<Bytes> ReadFile(const std::string& path) {
 
 inline void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // An entry with a name and a time; filler, when given, fills the name field's
@@ -61,7 +62,9 @@ inline RecordEntry EntryAt(const Bytes& bytes, int position) {
   return DecodeEntry(std::span<const std::uint8_t, RecordSize>(bytes.data() + offset, RecordSize));
 }
 
-inline bool SameBytes(const RecordEntry& a, const RecordEntry& b) { return Encoded(a) == Encoded(b); }
+inline bool SameBytes(const RecordEntry& a, const RecordEntry& b) {
+  return Encoded(a) == Encoded(b);
+}
 
 // What is wrong with a file as a stored table, or empty when nothing is: at
 // least 3120 bytes and positions 1 to 11 in ascending order of time.
@@ -71,7 +74,8 @@ inline std::string TableFault(const Bytes& bytes) {
   }
   for (int position = 2; position <= TableSlots; ++position) {
     if (EntryAt(bytes, position).Time < EntryAt(bytes, position - 1).Time) {
-      return "position " + std::to_string(position) + " sorts before position " + std::to_string(position - 1);
+      return "position " + std::to_string(position) + " sorts before position " +
+             std::to_string(position - 1);
     }
   }
   return {};

@@ -43,7 +43,8 @@ class Monkey {
     ++runs_;
     if (code == 255) ++breaks_;
     if (code != 0 && code != 255) {
-      std::fprintf(stderr, "FAIL run %ld ended with %d: %s\n", runs_, code, platform::ConsoleTranscriptUtf8().c_str());
+      std::fprintf(stderr, "FAIL run %ld ended with %d: %s\n", runs_, code,
+                   platform::ConsoleTranscriptUtf8().c_str());
       return false;
     }
     return CheckFile();
@@ -57,7 +58,9 @@ class Monkey {
   long faults() const { return faults_; }
 
  private:
-  std::uint16_t Pick(int below) { return static_cast<std::uint16_t>(generator_() % static_cast<unsigned>(below)); }
+  std::uint16_t Pick(int below) {
+    return static_cast<std::uint16_t>(generator_() % static_cast<unsigned>(below));
+  }
   bool Chance(int per_thousand) { return Pick(1000) < per_thousand; }
 
   bool React(platform::ScriptedHost& host) {
@@ -88,17 +91,27 @@ class Monkey {
 
   void TextStep(platform::ScriptedHost& host) {
     switch (Pick(10)) {
-      case 0: host.Key('\r'); break;
-      case 1: host.Key(Chance(500) ? 'g' : 'S'); break;
-      case 2: host.ExtendedKey(static_cast<std::uint8_t>(Pick(256))); break;
+      case 0:
+        host.Key('\r');
+        break;
+      case 1:
+        host.Key(Chance(500) ? 'g' : 'S');
+        break;
+      case 2:
+        host.ExtendedKey(static_cast<std::uint8_t>(Pick(256)));
+        break;
       case 3: {
         std::string text;
         for (int n = Pick(12); n > 0; --n) text.push_back(static_cast<char>(' ' + Pick(95)));
         host.Type(text);
         break;
       }
-      case 4: host.Click(Pick(640), Pick(480)); break;
-      default: host.Key(static_cast<char>(Pick(256))); break;
+      case 4:
+        host.Click(Pick(640), Pick(480));
+        break;
+      default:
+        host.Key(static_cast<char>(Pick(256)));
+        break;
     }
   }
 
@@ -110,16 +123,42 @@ class Monkey {
       return;
     }
     switch (Pick(12)) {
-      case 0: host.Click(195, 265); break;  // play again
-      case 1: host.Click(320, 265); break;  // best players
-      case 2: if (Chance(100)) host.Click(445, 265); else host.Click(Pick(640), Pick(480)); break;  // leave
-      case 3: if (Chance(50)) host.Click(514, 445); else host.Click(Pick(640), Pick(480)); break;  // quit
-      case 4: host.Press(static_cast<std::uint8_t>(1 << Pick(3)), Pick(640), Pick(480)); break;
-      case 5: host.Release(static_cast<std::uint8_t>(1 << Pick(3)), Pick(640), Pick(480)); break;
-      case 6: host.MouseMove(Pick(640), Pick(480)); break;
-      case 7: host.Key(static_cast<char>(Pick(256))); break;
-      case 8: host.Click(Pick(640), Pick(480)); break;
-      default: ClickPeg(host, static_cast<PegCode>(Pick(9))); break;
+      case 0:
+        host.Click(195, 265);
+        break;  // play again
+      case 1:
+        host.Click(320, 265);
+        break;  // best players
+      case 2:
+        if (Chance(100))
+          host.Click(445, 265);
+        else
+          host.Click(Pick(640), Pick(480));
+        break;  // leave
+      case 3:
+        if (Chance(50))
+          host.Click(514, 445);
+        else
+          host.Click(Pick(640), Pick(480));
+        break;  // quit
+      case 4:
+        host.Press(static_cast<std::uint8_t>(1 << Pick(3)), Pick(640), Pick(480));
+        break;
+      case 5:
+        host.Release(static_cast<std::uint8_t>(1 << Pick(3)), Pick(640), Pick(480));
+        break;
+      case 6:
+        host.MouseMove(Pick(640), Pick(480));
+        break;
+      case 7:
+        host.Key(static_cast<char>(Pick(256)));
+        break;
+      case 8:
+        host.Click(Pick(640), Pick(480));
+        break;
+      default:
+        ClickPeg(host, static_cast<PegCode>(Pick(9)));
+        break;
     }
   }
 
@@ -176,8 +215,12 @@ int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   bool ok = true;
   while (ok && !monkey.Spent()) ok = monkey.Run();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::fprintf(report, "monkey: %ld events in %ld runs (%ld ended by Ctrl-Break), %ld changes of lista.dat seen, %.1f s, %s\n",
-               monkey.events(), monkey.runs(), monkey.breaks(), monkey.saves(), seconds, ok ? "no faults" : "FAULT");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::fprintf(report,
+               "monkey: %ld events in %ld runs (%ld ended by Ctrl-Break), %ld changes of lista.dat "
+               "seen, %.1f s, %s\n",
+               monkey.events(), monkey.runs(), monkey.breaks(), monkey.saves(), seconds,
+               ok ? "no faults" : "FAULT");
   return ok ? 0 : 1;
 }

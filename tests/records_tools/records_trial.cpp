@@ -55,8 +55,9 @@ class TrialHost : public platform::Host {
       return;
     }
     auto wait = std::chrono::milliseconds(timeout_ms);
-    if (enter_at) wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*enter_at - now) +
-                                            std::chrono::milliseconds(1));
+    if (enter_at)
+      wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*enter_at - now) +
+                                std::chrono::milliseconds(1));
     std::this_thread::sleep_for(wait);
   }
   platform::TimeOfDay Now() override { return {12, 0, 0, 0}; }
@@ -120,14 +121,17 @@ int InChild(const std::function<void()>& body) {
 
 // --- What a file may hold after a save was cut off ---------------------------
 
-bool CutInsideARecord(std::size_t length) { return length > 260 && length < 3120 && length % 260 != 0; }
+bool CutInsideARecord(std::size_t length) {
+  return length > 260 && length < 3120 && length % 260 != 0;
+}
 
 // The table that the game reads from a file: positions 1 to 11 as 260-byte
 // images, empty entries where the file ends.
 std::vector<std::array<std::uint8_t, RecordSize>> TableOf(const std::optional<Bytes>& bytes) {
   std::vector<std::array<std::uint8_t, RecordSize>> table;
   for (int position = 1; position <= TableSlots; ++position) {
-    table.push_back(records_image::Encoded(bytes ? records_image::EntryAt(*bytes, position) : EmptyEntry));
+    table.push_back(
+        records_image::Encoded(bytes ? records_image::EntryAt(*bytes, position) : EmptyEntry));
   }
   return table;
 }
@@ -137,17 +141,22 @@ std::vector<std::array<std::uint8_t, RecordSize>> TableOf(const std::optional<By
 std::string OldOrNewFault(const std::optional<Bytes>& now, const std::optional<Bytes>& old_file,
                           const std::optional<Bytes>& new_file) {
   if (!now) return old_file ? "the file is gone" : "";
-  if (CutInsideARecord(now->size())) return "the file ends inside a record: " + std::to_string(now->size()) + " bytes";
+  if (CutInsideARecord(now->size()))
+    return "the file ends inside a record: " + std::to_string(now->size()) + " bytes";
   const auto table = TableOf(now);
-  if (table != TableOf(old_file) && table != TableOf(new_file)) return "neither the old table nor the new one";
+  if (table != TableOf(old_file) && table != TableOf(new_file))
+    return "neither the old table nor the new one";
   if (old_file) {
     const Bytes& old_bytes = *old_file;
     if (now->size() < old_bytes.size()) return "the file was shortened";
-    if (!std::equal(old_bytes.begin(), old_bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(old_bytes.size(), 260)),
+    if (!std::equal(old_bytes.begin(),
+                    old_bytes.begin() +
+                        static_cast<std::ptrdiff_t>(std::min<std::size_t>(old_bytes.size(), 260)),
                     now->begin())) {
       return "position 0 was touched";
     }
-    if (old_bytes.size() > 3120 && !std::equal(old_bytes.begin() + 3120, old_bytes.end(), now->begin() + 3120)) {
+    if (old_bytes.size() > 3120 &&
+        !std::equal(old_bytes.begin() + 3120, old_bytes.end(), now->begin() + 3120)) {
       return "bytes from 3120 on were touched";
     }
   }
@@ -216,17 +225,20 @@ int KillEveryCall() {
       });
       const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
       if (killed != (kill_at <= calls)) {
-        std::printf("FAIL %s, call %d: %s\n", start.what, kill_at, killed ? "killed after the last call" : "not killed");
+        std::printf("FAIL %s, call %d: %s\n", start.what, kill_at,
+                    killed ? "killed after the last call" : "not killed");
         ++faults;
       }
-      const std::string fault = OldOrNewFault(records_image::ReadFile(kFile), start.bytes, new_file);
+      const std::string fault =
+          OldOrNewFault(records_image::ReadFile(kFile), start.bytes, new_file);
       if (!fault.empty()) {
         std::printf("FAIL %s, killed before call %d: %s\n", start.what, kill_at, fault.c_str());
         ++faults;
       }
       ++trials;
     }
-    std::printf("%s: a save makes %d file calls; killed before each and after the last\n", start.what, calls);
+    std::printf("%s: a save makes %d file calls; killed before each and after the last\n",
+                start.what, calls);
   }
   std::printf("kill-every-call: %d trials, %d faults\n", trials, faults);
   return faults == 0 ? 0 : 1;
@@ -258,7 +270,8 @@ int KillRandom(int runs, unsigned seed) {
         StartPlatform();
         platform::SetFileFaultHook([](platform::FileOp op) {
           platform::FileFault fault;
-          if (op == platform::FileOp::kSync) written_us = std::chrono::duration<double, std::micro>(Clock::now() - began).count();
+          if (op == platform::FileOp::kSync)
+            written_us = std::chrono::duration<double, std::micro>(Clock::now() - began).count();
           if (without_reservation && op == platform::FileOp::kReserve) fault.error = EOPNOTSUPP;
           return fault;
         });
@@ -269,7 +282,8 @@ int KillRandom(int runs, unsigned seed) {
         Game.PlayerName = "new";
         Game.ElapsedStamp = 25;
         SaveResult();
-        const double us[2] = {std::chrono::duration<double, std::micro>(Clock::now() - began).count(), written_us};
+        const double us[2] = {
+            std::chrono::duration<double, std::micro>(Clock::now() - began).count(), written_us};
         if (write(timing[1], us, sizeof us) != sizeof us) std::_Exit(1);
         std::_Exit(0);
       });
@@ -289,7 +303,8 @@ int KillRandom(int runs, unsigned seed) {
   for (int run = 0; run < runs; ++run) {
     const std::size_t which = static_cast<std::size_t>(run) % starts.size();
     PutStartFile(starts[which]);
-    const auto delay_us = static_cast<long>(std::uniform_real_distribution<double>(0, store_us[which])(generator));
+    const auto delay_us =
+        static_cast<long>(std::uniform_real_distribution<double>(0, store_us[which])(generator));
     const int status = InChild([delay_us] {
       // A timer of the process delivers the kill itself, to the microsecond.
       sigevent event{};
@@ -299,7 +314,8 @@ int KillRandom(int runs, unsigned seed) {
       itimerspec when{};
       when.it_value.tv_sec = delay_us / 1000000;
       when.it_value.tv_nsec = (delay_us % 1000000) * 1000 + 1;
-      if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 || timer_settime(timer, 0, &when, nullptr) != 0) {
+      if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 ||
+          timer_settime(timer, 0, &when, nullptr) != 0) {
         std::_Exit(9);
       }
       Save("new", 25);
@@ -311,7 +327,8 @@ int KillRandom(int runs, unsigned seed) {
     const auto now = records_image::ReadFile(kFile);
     const std::string fault = OldOrNewFault(now, starts[which].bytes, new_files[which]);
     if (!fault.empty()) {
-      std::printf("FAIL run %d (%s, killed after %ld us): %s\n", run, starts[which].what, delay_us, fault.c_str());
+      std::printf("FAIL run %d (%s, killed after %ld us): %s\n", run, starts[which].what, delay_us,
+                  fault.c_str());
       ++faults;
     } else if (TableOf(now) == TableOf(new_files[which])) {
       ++new_tables;
@@ -319,11 +336,13 @@ int KillRandom(int runs, unsigned seed) {
       ++old_tables;
     }
   }
-  std::printf("kill-random: %d runs (saves take %.0f to %.0f us, the table written after %.0f to %.0f us), "
-              "%d left the old table, %d the new one, %d faults\n",
-              runs, *std::min_element(store_us.begin(), store_us.end()), *std::max_element(store_us.begin(), store_us.end()),
-              *std::min_element(written_us.begin(), written_us.end()),
-              *std::max_element(written_us.begin(), written_us.end()), old_tables, new_tables, faults);
+  std::printf(
+      "kill-random: %d runs (saves take %.0f to %.0f us, the table written after %.0f to %.0f us), "
+      "%d left the old table, %d the new one, %d faults\n",
+      runs, *std::min_element(store_us.begin(), store_us.end()),
+      *std::max_element(store_us.begin(), store_us.end()),
+      *std::min_element(written_us.begin(), written_us.end()),
+      *std::max_element(written_us.begin(), written_us.end()), old_tables, new_tables, faults);
   return faults == 0 ? 0 : 1;
 }
 
@@ -339,9 +358,11 @@ int Concurrent(int rounds, int writers, unsigned seed) {
     std::filesystem::remove(kFile);
     if (round % 2 == 1) {
       std::vector<RecordEntry> stored;
-      for (int i = 0; i < 5; ++i) stored.push_back(records_image::Entry("kept" + std::to_string(i), 1000 + i));
+      for (int i = 0; i < 5; ++i)
+        stored.push_back(records_image::Entry("kept" + std::to_string(i), 1000 + i));
       records_image::WriteFile(kFile, records_image::Image(stored));
-      for (const RecordEntry& entry : stored) expected.emplace_back(std::string(NameText(entry)), entry.Time);
+      for (const RecordEntry& entry : stored)
+        expected.emplace_back(std::string(NameText(entry)), entry.Time);
     }
     int start_gate[2];
     if (pipe(start_gate) != 0) return 1;
@@ -373,7 +394,8 @@ int Concurrent(int rounds, int writers, unsigned seed) {
     for (const pid_t child : children) {
       int status = 0;
       waitpid(child, &status, 0);
-      const double took_ms = std::chrono::duration<double, std::milli>(Clock::now() - released).count();
+      const double took_ms =
+          std::chrono::duration<double, std::milli>(Clock::now() - released).count();
       slowest_ms = std::max(slowest_ms, took_ms);
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::printf("FAIL round %d: a game ended with status %d\n", round, status);
@@ -387,7 +409,8 @@ int Concurrent(int rounds, int writers, unsigned seed) {
     alarm(0);
     const auto bytes = records_image::ReadFile(kFile);
     if (!bytes || !records_image::TableFault(*bytes).empty()) {
-      std::printf("FAIL round %d: %s\n", round, bytes ? records_image::TableFault(*bytes).c_str() : "no file");
+      std::printf("FAIL round %d: %s\n", round,
+                  bytes ? records_image::TableFault(*bytes).c_str() : "no file");
       ++faults;
       continue;
     }
@@ -403,8 +426,10 @@ int Concurrent(int rounds, int writers, unsigned seed) {
       }
     }
   }
-  std::printf("concurrent: %d rounds of %d games winning at once, %d best-players screens open, slowest %.0f ms, %d faults\n",
-              rounds, writers, screens, slowest_ms, faults);
+  std::printf(
+      "concurrent: %d rounds of %d games winning at once, %d best-players screens open, slowest "
+      "%.0f ms, %d faults\n",
+      rounds, writers, screens, slowest_ms, faults);
   return faults == 0 ? 0 : 1;
 }
 
@@ -412,16 +437,20 @@ int Concurrent(int rounds, int writers, unsigned seed) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 3 && args[0] == "save") Save(args[1], static_cast<PackedTime>(std::stol(args[2])));
+  if (args.size() == 3 && args[0] == "save")
+    Save(args[1], static_cast<PackedTime>(std::stol(args[2])));
   if (args.size() == 2 && args[0] == "show") Show(std::stoi(args[1]));
   if (args.size() == 1 && args[0] == "kill-every-call") return KillEveryCall();
   if (args.size() == 3 && args[0] == "kill-random") {
     return KillRandom(std::stoi(args[1]), static_cast<unsigned>(std::stoul(args[2])));
   }
   if (args.size() == 4 && args[0] == "concurrent") {
-    return Concurrent(std::stoi(args[1]), std::stoi(args[2]), static_cast<unsigned>(std::stoul(args[3])));
+    return Concurrent(std::stoi(args[1]), std::stoi(args[2]),
+                      static_cast<unsigned>(std::stoul(args[3])));
   }
-  std::fprintf(stderr, "usage: records_trial save NAME TIME | show HOLD_MS | kill-every-call | kill-random RUNS SEED |"
-                       " concurrent ROUNDS WRITERS SEED\n");
+  std::fprintf(stderr,
+               "usage: records_trial save NAME TIME | show HOLD_MS | kill-every-call | kill-random "
+               "RUNS SEED |"
+               " concurrent ROUNDS WRITERS SEED\n");
   return 2;
 }
