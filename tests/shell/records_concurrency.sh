@@ -2,7 +2,7 @@
 # no result lost, no deadlock, every game done within the lock's time limit.
 # Usage: bash records_concurrency.sh <executable> <build dir> <source dir> [rounds] [seed]
 set -euo pipefail
-build_dir=$2
+build_dir=$(realpath "$2")
 rounds=${4:-200}
 seed=${5:-$RANDOM}
 trial="$build_dir/tests/records_tools/records_trial"

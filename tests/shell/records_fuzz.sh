@@ -2,10 +2,15 @@
 # there) and runs each for a bounded time from the seed corpus in fuzz/corpus.
 # Usage: bash records_fuzz.sh <executable> <build dir> <source dir> [seconds per target]
 set -euo pipefail
-build_dir=$2
-source_dir=$3
+build_dir=$(realpath "$2")
+source_dir=$(realpath "$3")
 seconds=${4:-${CROMADIVINATA_FUZZ_SECONDS:-30}}
 
+# The targets carry their own sanitizers: build and run them once, from the plain build.
+if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+  echo "SKIP: a sanitizer build; the fuzz targets run from the plain build"
+  exit 0
+fi
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 cc=$(command -v clang-14 || command -v clang || true)
 if [[ -z $cxx || -z $cc ]]; then

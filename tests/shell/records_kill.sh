@@ -2,7 +2,7 @@
 # at 1000 random moments: the file always holds the old table or the new one.
 # Usage: bash records_kill.sh <executable> <build dir> <source dir> [runs] [seed]
 set -euo pipefail
-build_dir=$2
+build_dir=$(realpath "$2")
 runs=${4:-1000}
 seed=${5:-$RANDOM}
 trial="$build_dir/tests/records_tools/records_trial"

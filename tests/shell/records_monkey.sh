@@ -2,7 +2,7 @@
 # no crash, no hang, no run-time error, "lista.dat" whole and sorted throughout.
 # Usage: bash records_monkey.sh <executable> <build dir> <source dir> [events] [seed]
 set -euo pipefail
-build_dir=$2
+build_dir=$(realpath "$2")
 events=${4:-1000000}
 seed=${5:-$RANDOM}
 work=$(mktemp -d)

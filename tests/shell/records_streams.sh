@@ -4,8 +4,8 @@
 # screen meets a cut file ends with code 100 and leaves the file as it was.
 # Usage: bash records_streams.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-source_dir=$3
+exe=$(realpath "$1")
+source_dir=$(realpath "$3")
 work=$(mktemp -d)
 cleanup_work() { rm -rf "$work"; }
 trap cleanup_work EXIT
