@@ -1,0 +1,116 @@
+# Helpers of the end-to-end scripts (tests/shell/e2e_*.sh): the real game in a
+# private Xvfb, played only from outside and read only from screenshots.
+# Sourced after the caller has set exe, build_dir and source_dir; builds on the
+# shared window helpers of xvfb.bash.
+
+# Skips (exit 77) when a tool the suite needs is missing, then prepares a work
+# directory for the script; $1 names the script's artifacts directory.
+e2e_init() {
+  local tool
+  for tool in Xvfb xdotool xwd convert python3 cc; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+  # shellcheck source=xvfb.bash
+  source "$source_dir/tests/shell/lib/xvfb.bash"
+  XVFB_ARTIFACTS="$build_dir/test-artifacts/$1"
+  E2E_WORK=$(mktemp -d)
+  XVFB_EXTRA_CLEANUP="rm -rf '$E2E_WORK'"
+  export E2E_TIMEOUT_S=$XVFB_TIMEOUT_S
+  # The console font the game was built with, to read the text screens.
+  local font_dir
+  font_dir=$(sed -n 's/^CROMADIVINATA_CONSOLE_FONT_DIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+  export E2E_CONSOLE_FONT="${font_dir:-/usr/share/consolefonts}/default8x16.psf.gz"
+  E2E_STARTED_AT=$SECONDS
+}
+
+# The screen reader and player (tests/e2e_tools/e2e.py); a failure of it fails
+# the script with a screenshot.
+e2e() {
+  python3 "$source_dir/tests/e2e_tools/e2e.py" "$@" || xvfb_fail "e2e $1 failed"
+}
+
+# Starts the game in a fresh directory of its own (its records file lives
+# there) and finds its window; E2E_GAME_DIR is that directory.
+e2e_start_game() {
+  E2E_GAME_DIR=$(mktemp -d "$E2E_WORK/run.XXXX")
+  cd "$E2E_GAME_DIR"
+  xvfb_launch "$exe"
+  xvfb_find_window Cromadivinata
+}
+
+# On the title screen: types the name (UTF-8, through the keyboard), checks its
+# echo, presses Enter and waits for the last prompt.
+e2e_enter_name() {
+  e2e wait-text "$XVFB_WINDOW" 21 1 "Escribe tu nombre (Maximo 8 letras): "
+  xdotool type --window "$XVFB_WINDOW" --delay 40 "$1"
+  e2e wait-text "$XVFB_WINDOW" 21 38 "$1"
+  xdotool key --window "$XVFB_WINDOW" Return
+  e2e wait-text "$XVFB_WINDOW" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
+}
+
+# Waits for the game to end and checks its exit code.
+e2e_expect_exit() {
+  xvfb_wait_exit
+  if [[ $XVFB_EXIT_CODE != "$1" ]]; then
+    echo "--- stdout:" >&2
+    cat "$E2E_GAME_DIR/stdout.txt" >&2 || true
+    echo "--- stderr:" >&2
+    cat "$E2E_GAME_DIR/stderr.txt" >&2 || true
+    xvfb_fail "exit code $XVFB_EXIT_CODE, not $1"
+  fi
+}
+
+# Asks the game's window to close the way a window manager does when its close
+# button is pressed: a WM_DELETE_WINDOW message (built once per script).
+e2e_close_window() {
+  if [[ ! -x $E2E_WORK/wm_close ]]; then
+    cc -std=c11 -Wall -Wextra -Wpedantic -Werror -O1 -o "$E2E_WORK/wm_close" \
+      "$source_dir/tests/e2e_tools/wm_close.c" -lX11 || xvfb_fail "cannot build wm_close (libx11-dev)"
+  fi
+  "$E2E_WORK/wm_close" "$XVFB_WINDOW" || xvfb_fail "the window takes no WM_DELETE_WINDOW"
+}
+
+# Fails unless the file holds exactly the given text (a line per entry, from
+# "e2e records"); the records file of a run is checked whole.
+e2e_expect_records() {
+  local file=$1 expected=$2 got
+  got=$(e2e records "$file")
+  if [[ $got != "$expected" ]]; then
+    diff <(echo "$expected") <(echo "$got") >&2 || true
+    xvfb_fail "$file is not as expected"
+  fi
+}
+
+# "1 <hex of name> <stamp>" ... the records file of one win by a fresh file:
+# the winner first, ten empty entries behind.
+e2e_one_win_records() {
+  local name_hex=$1 stamp=$2 p
+  echo "size 3120"
+  echo "1 $name_hex $stamp"
+  for p in 2 3 4 5 6 7 8 9 10 11; do echo "$p - 2147483647"; done
+}
+
+# The name in code page 437, as hex.
+e2e_cp437_hex() {
+  python3 -c 'import sys; print(sys.argv[1].encode("cp437").hex())' "$1"
+}
+
+# Checks that a packed elapsed time is that of a game that lasted between $2
+# and $3 seconds and ran from epoch second $4 to $5: its text form drops odd
+# seconds, counts 4 extra seconds when the minute field borrowed, and 4 extra
+# minutes when the hour field did (possible only across the hour).
+e2e_expect_plausible_time() {
+  local stamp=$1 low_s=$2 high_s=$3 extra_s=4 shown_s
+  [[ $(date -d "@$4" +%H) == "$(date -d "@$5" +%H)" ]] || extra_s=244
+  ((stamp >= 0)) || xvfb_fail "elapsed stamp $stamp is negative"
+  shown_s=$(((stamp >> 11) * 3600 + ((stamp >> 5) & 63) * 60 + (stamp & 31) * 2))
+  ((shown_s >= low_s - 2 && shown_s <= high_s + extra_s)) ||
+    xvfb_fail "elapsed stamp $stamp shows $shown_s s for a game of $low_s to $high_s s"
+}
+
+e2e_pass() {
+  echo "PASS: $* ($((SECONDS - E2E_STARTED_AT)) s)"
+}
