@@ -151,7 +151,7 @@ bool WriteIconPng(const std::filesystem::path& path, const Image& image) {
 // row, drawn crisp: the scalable icon shows the same pixels at any size.
 bool WriteIconSvg(const std::filesystem::path& path, const Image& image) {
   std::ofstream svg(path);
-  char colour[8];
+  char colour[16];  // room for any unsigned, as the compiler checks
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << image.size << "\" height=\""
       << image.size << "\" viewBox=\"0 0 " << image.size << ' ' << image.size
