@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -161,16 +163,26 @@ TEST_F(Files, LockWaitsBlockedUntilLetGoOrTheLimit) {
   EXPECT_GE(waited, std::chrono::milliseconds(245));
   EXPECT_LT(waited, std::chrono::milliseconds(1500));
 
-  // Let go meanwhile: granted then, well before the limit.
-  std::thread letting_go([other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Let go meanwhile: granted then, well before the limit, even when another
+  // signal interrupts the wait first.
+  struct sigaction note {};
+  note.sa_handler = [](int) {};
+  sigemptyset(&note.sa_mask);
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &note, &previous), 0);  // no SA_RESTART: flock returns EINTR
+  const pthread_t waiter = pthread_self();
+  std::thread letting_go([other, waiter] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthread_kill(waiter, SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::close(other);
   });
   started = std::chrono::steady_clock::now();
   EXPECT_TRUE(platform::LockFile(file, platform::FileLock::kExclusive, 5000));
   waited = std::chrono::steady_clock::now() - started;
   letting_go.join();
-  EXPECT_GE(waited, std::chrono::milliseconds(100));
+  sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_GE(waited, std::chrono::milliseconds(140));
   EXPECT_LT(waited, std::chrono::milliseconds(2000));
   // The wait used no CPU to speak of: it blocked rather than polled.
   const std::clock_t cpu_before = std::clock();
