@@ -21,6 +21,7 @@ exit code 1):
   dialog WINDOW                wait for a dialog; prints "win" or "loss"
   text WINDOW                  the 80x25 text screen, one line per row
   wait-text WINDOW ROW COL S   wait until S stands at column COL of row ROW
+  expect-text WINDOW           wait until the text screen reads as standard input
   records FILE                 the entries of a records file, one per line
   make-records FILE NAME:STAMP ...   write positions 1.. of a records file
 
@@ -462,6 +463,27 @@ def wait_text(window, row, column, text):
         raise
 
 
+def expect_text(window, expected):
+    """Waits until the text screen reads as the 25 lines of expected (trailing
+    blanks aside; the blinking cursor's cell may read as a blank)."""
+    font = console_font()
+    want = [line.rstrip() for line in expected.split("\n")]
+    want = (want + [""] * 25)[:25]
+
+    def matches(shot):
+        got = [line.replace("\ufffd", " ", 1).rstrip() for line in read_text(shot, font)]
+        return True if got == want else None
+
+    try:
+        wait_for(window, "the expected text screen", matches)
+    except Failure:
+        got = read_text(Shot(window), font)
+        for row, (a, b) in enumerate(zip(want, got), 1):
+            if a != b.replace("\ufffd", " ", 1).rstrip():
+                sys.stderr.write("row %2d want |%s|\n        got  |%s|\n" % (row, a, b.rstrip()))
+        raise
+
+
 # The records file ------------------------------------------------------------
 
 def read_records(path):
@@ -513,6 +535,8 @@ def main(argv):
         sys.stdout.write("\n".join(read_text(Shot(args[0]), console_font())) + "\n")
     elif command == "wait-text":
         wait_text(args[0], int(args[1]), int(args[2]), args[3])
+    elif command == "expect-text":
+        expect_text(args[0], sys.stdin.read())
     elif command == "records":
         print("\n".join(read_records(args[0])))
     elif command == "make-records":

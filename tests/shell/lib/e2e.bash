@@ -51,6 +51,13 @@ e2e_enter_name() {
   e2e wait-text "$XVFB_WINDOW" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
 }
 
+# Sends keys that end the run: the window may be gone before xdotool has sent
+# the last key release, which it reports as an error; the exit code that the
+# caller checks next tells whether the keys arrived.
+e2e_last_keys() {
+  xdotool key --window "$XVFB_WINDOW" "$@" 2>/dev/null || true
+}
+
 # Waits for the game to end and checks its exit code.
 e2e_expect_exit() {
   xvfb_wait_exit
