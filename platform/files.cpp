@@ -84,12 +84,12 @@ class LockTimer {
     event.sigev_notify_thread_id = static_cast<pid_t>(gettid());
     armed_ = installed_ && timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
     if (armed_) {
-      struct itimerspec spec {};
-      spec.it_value.tv_sec = timeout_ms / 1000;
-      spec.it_value.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
-      if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
-      spec.it_interval.tv_nsec = 20 * 1000000L;
-      armed_ = timer_settime(timer_, 0, &spec, nullptr) == 0;
+      struct itimerspec when {};
+      when.it_value.tv_sec = timeout_ms / 1000;
+      when.it_value.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+      if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+      when.it_interval.tv_nsec = 20 * 1000000L;
+      armed_ = timer_settime(timer_, 0, &when, nullptr) == 0;
     }
   }
   ~LockTimer() {
