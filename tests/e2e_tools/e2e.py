@@ -18,6 +18,7 @@ exit code 1):
   try WINDOW T CODE            enter try T (CODE: five digits 0-8) and read it
   read-try WINDOW T CODE       wait for try T to show CODE, scored; prints
                                "BLACKS WHITES", or "win"/"loss" for a dialog
+  wait-peg WINDOW T K VALUE    wait for peg K of try T to show VALUE (0-8)
   dialog WINDOW                wait for a dialog; prints "win" or "loss"
   text WINDOW                  the 80x25 text screen, one line per row
   wait-text WINDOW ROW COL S   wait until S stands at column COL of row ROW
@@ -179,7 +180,7 @@ def board_problems(shot, rows_played=0):
         if shot.count(WHITE, 491, top + 2, 537, top + 47) == 0:
             problems.append("button at y %d has no label" % top)
     # The tries and feedback area of the rows to come: only the row labels, no pegs.
-    if shot.lit(17, 47 * rows_played, 400, 479):
+    if shot.lit(17, 47 * rows_played + 1 if rows_played else 0, 400, 479):
         problems.append("the try area is not empty below row %d" % rows_played)
     return problems
 
@@ -529,6 +530,11 @@ def main(argv):
     elif command == "try":
         result = enter_try(args[0], int(args[1]), [int(c) for c in args[2]])
         print(result if isinstance(result, str) else "%d %d" % result)
+    elif command == "wait-peg":
+        attempt, slot, value = int(args[1]), int(args[2]), int(args[3])
+        wait_for(args[0], "peg %d of try %d" % (slot, attempt),
+                 lambda shot: True if peg_shown(shot, attempt, slot) and peg_value(shot, attempt, slot) == value
+                 else None)
     elif command == "dialog":
         print(wait_dialog(args[0]))
     elif command == "text":

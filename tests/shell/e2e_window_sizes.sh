@@ -1,0 +1,130 @@
+# End to end, the window at 2x, 1x, an odd size and fullscreen: clicks on the
+# last pixel inside each box choose it, clicks on its outline, in the gaps and
+# in the black bars around the picture choose nothing, on the board and in the
+# loss dialog; the picture stays whole-scaled and centred.
+# Usage: bash e2e_window_sizes.sh <executable> <build dir> <source dir>
+set -euo pipefail
+exe=$1
+build_dir=$2
+source_dir=$3
+# shellcheck source=lib/e2e.bash
+source "$source_dir/tests/shell/lib/e2e.bash"
+e2e_init e2e_window_sizes
+command -v evilwm >/dev/null || { echo "SKIP: evilwm is not installed"; exit 77; }
+
+xvfb_start 1920x1080x24
+e2e_start_game
+w=$XVFB_WINDOW
+e2e_enter_name "Ana"
+xdotool key --window "$w" Return
+e2e board "$w"
+
+# Clicks at window pixel (x, y), for the black bars outside the picture.
+click_window() {
+  xdotool mousemove --window "$w" "$1" "$2" click 1
+}
+
+# One try, 1 8 0 0 3, each value chosen by a click on the box's first or last
+# inner pixel, after clicks that must choose nothing. A click that wrongly
+# counted would shift the row, which read-try then sees.
+boundary_try() {
+  local attempt=$1 size
+  size=$(xvfb_window_size)
+  e2e click "$w" 550 25   # palette 1, left outline
+  e2e click "$w" 575 1    # palette 1, top outline
+  e2e click "$w" 551 2    # palette 1, first inner pixel
+  e2e click "$w" 600 445  # palette 8, right outline
+  e2e click "$w" 575 415  # between palette 7 and 8
+  e2e click "$w" 575 470  # palette 8, bottom outline
+  e2e click "$w" 599 469  # palette 8, last inner pixel
+  e2e click "$w" 489 25   # "Vacio", left outline
+  e2e click "$w" 539 25   # "Vacio", right outline
+  e2e click "$w" 545 25   # between the two columns
+  e2e click "$w" 490 2    # "Vacio", first inner pixel
+  e2e click "$w" 514 50   # "Vacio", bottom outline
+  e2e click "$w" 514 200  # between the two buttons
+  e2e click "$w" 538 49   # "Vacio", last inner pixel
+  e2e click "$w" 575 55   # between palette 1 and 2
+  xvfb_viewport
+  if ((XVFB_VIEW_X > 0)); then
+    # The bars count at the picture's nearest edge, where no box reaches.
+    click_window $((XVFB_VIEW_X / 2)) $((XVFB_VIEW_Y + 25 * XVFB_VIEW_H / 480))
+    click_window $((XVFB_VIEW_X + XVFB_VIEW_W + XVFB_VIEW_X / 2)) $((XVFB_VIEW_Y + 25 * XVFB_VIEW_H / 480))
+  fi
+  if ((XVFB_VIEW_Y > 0)); then
+    click_window $((XVFB_VIEW_X + 514 * XVFB_VIEW_W / 640)) $((XVFB_VIEW_Y / 2))
+  fi
+  e2e click "$w" 575 145  # palette 3, middle
+  result=$(e2e read-try "$w" "$attempt" 18003)
+  [[ $result != win ]] || xvfb_fail "try $attempt at $size was the hidden code itself (one chance in 59049): run again"
+  [[ $result != loss ]] || xvfb_fail "a loss dialog after try $attempt"
+  echo "try $attempt at $size: $result"
+}
+
+# Waits until the window has the size "W H".
+await_size() {
+  local waited=0
+  while [[ $(xvfb_window_size) != "$1" ]]; do
+    ((waited++ < XVFB_TIMEOUT_S * 10)) || xvfb_fail "the window is $(xvfb_window_size), not $1"
+    sleep 0.1
+  done
+}
+
+# 2x: the size the window opened at on this screen.
+await_size "1280 960"
+boundary_try 1
+
+xvfb_resize 640 480
+e2e board "$w" 1
+boundary_try 2
+
+xvfb_resize 1000 700
+e2e board "$w" 2
+e2e bars "$w"
+boundary_try 3
+
+# Fullscreen needs a window manager to grant it; without one, Alt+Enter's
+# request is left unanswered and the window keeps its size.
+xvfb_start_window_manager
+xdotool key --window "$w" alt+Return
+await_size "1920 1080"
+e2e board "$w" 3
+e2e bars "$w"
+boundary_try 4
+xdotool key --window "$w" alt+Return
+waited=0
+while [[ $(xvfb_window_size) == "1920 1080" ]]; do
+  ((waited++ < XVFB_TIMEOUT_S * 10)) || xvfb_fail "Alt+Enter did not leave fullscreen"
+  sleep 0.1
+done
+
+# The rest of the game at an odd size again, up to the loss dialog.
+xvfb_resize 1001 701
+e2e board "$w" 4
+e2e bars "$w"
+for attempt in 5 6 7 8 9; do
+  [[ $(e2e try "$w" "$attempt" 18003) =~ ^[0-5]\ [0-5]$ ]] || xvfb_fail "try $attempt did not score"
+done
+[[ $(e2e try "$w" 10 18003) == loss ]] || xvfb_fail "no loss dialog after ten tries"
+
+# In the dialog: outlines, gaps and labels choose nothing (a wrong "Salir" would
+# end the run, a wrong "Mejores" show the list); the play-again box's last
+# inner pixel plays again.
+for point in "420 265" "470 265" "345 265" "295 265" "320 240" "320 290" "257 265" "320 310" "170 265" "220 265"; do
+  # shellcheck disable=SC2086
+  e2e click "$w" $point
+done
+e2e click "$w" 219 289
+e2e board "$w"
+
+# The board's "Salir": its outline does nothing (the next click still draws a
+# peg), its first inner pixel ends the run.
+e2e click "$w" 489 445
+e2e click "$w" 539 445
+e2e click "$w" 551 2
+e2e wait-peg "$w" 1 1 1
+e2e board "$w" 1
+e2e click "$w" 490 422
+e2e_expect_exit 0
+[[ ! -e lista.dat ]] || xvfb_fail "a game without a win created lista.dat"
+e2e_pass "boxes at 2x, 1x, 1000x700, fullscreen and 1001x701, on the board and in the dialog"
