@@ -69,6 +69,12 @@ void DrawButtons() {
   DrawButton(kLeaveButton);
 }
 
+// Strict bounds on both axes: the outline itself is not part of the button.
+bool Inside(const Button& button) {
+  return button.left < MouseX && MouseX < button.right && button.top < MouseY &&
+         MouseY < button.bottom;
+}
+
 // The window's close ends the wait as the leave button does, but not before
 // the mouse events that came ahead of it have been read.
 bool CloseAhead() { return platform::CloseRequested() && !platform::MouseEventPending(); }
@@ -86,21 +92,17 @@ void ChooseButton() {
     } while (LeftDown != 0 && !CloseAhead());
     if (LeftDown != 0) break;
     bool chosen = false;
-    const int x = MouseX;
-    const int y = MouseY;
-    if (240 < y && y < 290) {
-      if (170 < x && x < 220) {
-        Game.QuitRequested = false;
-        chosen = true;
-      }
-      if (295 < x && x < 345) {
-        Game.ShowBestRequested = true;
-        chosen = true;
-      }
-      if (420 < x && x < 470) {
-        Game.QuitRequested = true;
-        chosen = true;
-      }
+    if (Inside(kPlayAgainButton)) {
+      Game.QuitRequested = false;
+      chosen = true;
+    }
+    if (Inside(kBestButton)) {
+      Game.ShowBestRequested = true;
+      chosen = true;
+    }
+    if (Inside(kLeaveButton)) {
+      Game.QuitRequested = true;
+      chosen = true;
     }
     if (chosen) return;
   }
@@ -117,9 +119,7 @@ void RestoreDrawing() {
 
 void ShowWinDialog() {
   MouseHide();
-  std::uint16_t hundredths = 0;
-  ReadClock(Game.EndTime.Hour, Game.EndTime.Min, Game.EndTime.Sec, hundredths);
-  Game.Hundredths = hundredths;
+  ReadClock(Game.EndTime.Hour, Game.EndTime.Min, Game.EndTime.Sec, Game.Hundredths);
   DrawPanel();
   SelectFont(kTriplexFont, 0, 0);
   DrawText(240, 140, kWinTitle);
