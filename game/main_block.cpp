@@ -33,7 +33,8 @@ void StartPass() {
   Game.GraphicsDriver = 0;  // detect
   Game.GraphicsResult = InitGraph(Game.GraphicsDriver, Game.GraphicsMode, DriverDirectory());
   if (Game.GraphicsResult != kGraphicsOk) {
-    // Neither the pointer nor graphics is put away first, also in a later pass.
+    // Deliberate: neither the pointer nor graphics is put away first, also when
+    // the previous game's screen is still up.
     const std::string message = GraphicsErrorText(Game.GraphicsResult);
     WriteText(GraphicsErrorMessage.view());
     WriteText(message);
@@ -76,7 +77,7 @@ void MainBlock() {
   SeedRandomFromClock();
   ShowTitleScreen();
   if (MouseInstalled == 0) {
-    // Written behind the title screen's last prompt, on the same line.
+    // Deliberate: written behind the title screen's last prompt, on the same line.
     WriteText(NoMouseMessage.view());
     WriteLine();
     IoCheck();

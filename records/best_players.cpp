@@ -24,7 +24,8 @@ std::uint8_t UpperCase(std::uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
-// Enter or S, code by code: the second code of a two-code key counts on its own.
+// Enter or S. Deliberate: a two-code key is tested code by code, so Delete and
+// Ctrl+Left, whose scan codes are those of "S" and "s", leave too.
 // The window's close answers as S.
 std::uint8_t WaitForEnterOrS() {
   for (;;) {
