@@ -65,9 +65,10 @@ std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer);
 // Writes all of bytes at offset, or fails (a short write is kWriteFault).
 bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes);
 // Makes sure that writing up to length bytes cannot fail for want of space,
-// without changing the file's length. When the file system cannot reserve
-// without extending, returns false with IoResult 0 and unsupported set.
-bool ReserveSpace(FileHandle& file, std::int64_t length, bool& unsupported);
+// without changing the file's length, and sets reserved. When the file system
+// cannot reserve without extending, succeeds with reserved false: the caller
+// grows the file another way.
+bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved);
 bool TruncateFile(FileHandle& file, std::int64_t length);
 bool SyncFile(FileHandle& file);
 // Closes the handle (also when the close fails).
