@@ -75,7 +75,13 @@ TEST_F(Board, ButtonsRowLabelsAndAnEmptyTryArea) {
   DrawBoard();
   // Unfilled buttons: black inside apart from the white label, white outline.
   for (const int top : {1, 421}) {
+    // The whole outline, and background right outside it.
     EXPECT_EQ(ColorsIn(489, top, 539, top), std::set<int>{15});
+    EXPECT_EQ(ColorsIn(489, top + 49, 539, top + 49), std::set<int>{15});
+    EXPECT_EQ(ColorsIn(489, top, 489, top + 49), std::set<int>{15});
+    EXPECT_EQ(ColorsIn(539, top, 539, top + 49), std::set<int>{15});
+    EXPECT_EQ(ColorsIn(488, top - 1, 540, top - 1), std::set<int>{0});
+    EXPECT_EQ(ColorsIn(488, top + 50, 540, top + 50), std::set<int>{0});
     EXPECT_EQ(ColorsIn(490, top + 1, 538, top + 48), (std::set<int>{0, 15}));
     EXPECT_EQ(ColorsIn(490, top + 1, 494, top + 48), std::set<int>{0});  // left of the label
     // The label's 8x8 cells, at (495, top + 22), hold all its white.
@@ -183,7 +189,7 @@ struct HitCase {
 };
 
 TEST_F(Board, HitBoxesOfThePaletteAndTheButtons) {
-  const std::array<HitCase, 32> cases = {{
+  const std::array<HitCase, 35> cases = {{
       {551, 2, 1, false},
       {599, 49, 1, false},
       {551, 62, 2, false},
@@ -213,8 +219,11 @@ TEST_F(Board, HitBoxesOfThePaletteAndTheButtons) {
       {575, 61, NoPeg, false},
       {489, 25, NoPeg, false},
       {539, 25, NoPeg, false},
+      {514, 1, NoPeg, false},
       {514, 50, NoPeg, false},
       {514, 421, NoPeg, false},
+      {514, 470, NoPeg, false},
+      {575, 470, NoPeg, false},
       {514, 200, NoPeg, false},
       {40, 24, NoPeg, false},
   }};

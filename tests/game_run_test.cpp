@@ -227,7 +227,7 @@ TEST_F(GameRun, ListFromTheTitleScreenThenEnterStartsAGameTimedFromItsOwnPass) {
       EXPECT_EQ(screen.mode, platform::DisplayMode::kText);
       EXPECT_EQ(test_support::TextRow(screen, 4).substr(29, 24), "1.-            31:63:62 ");
       EXPECT_EQ(std::filesystem::file_size("lista.dat"), 0u);  // created empty, nothing written
-      h.Clock(9, 5, 0, 0);
+      h.Clock(9, 5, 0, 42);
       h.Key('\r');
       return true;
     }
@@ -236,6 +236,10 @@ TEST_F(GameRun, ListFromTheTitleScreenThenEnterStartsAGameTimedFromItsOwnPass) {
     EXPECT_EQ(screen.Pixel(551, 2), 1);  // the board is drawn
     EXPECT_EQ(Game.StartTime.Hour, 9);
     EXPECT_EQ(Game.StartTime.Min, 5);
+    EXPECT_EQ(Game.StartTime.Sec, 0);
+    EXPECT_EQ(Game.Hundredths, 42);
+    // The clock gives a time of day only: the date fields stay zero.
+    EXPECT_EQ(Game.StartTime.Year + Game.StartTime.Month + Game.StartTime.Day, 0);
     EXPECT_EQ(Game.Attempt, 1);
     EXPECT_EQ(Game.PegY, 24);
     EXPECT_FALSE(Game.ShowBestRequested);

@@ -80,7 +80,12 @@ TEST_F(RecordsFile, SaveSortsWithTheExchangeSortsTieOrder) {
       {"90 ties the tenth", TiedTable(), 90, "ABCDEFGHIJN"},
       {"95 is eleventh", TiedTable(), 95, "ABCDEFGHIJN"},
       {"120 is eleventh", TiedTable(), 120, "ABCDEFGHIJN"},
-      {"a stored negative time", TiedTable(), -49012, "NABDCEFGHIJ"},
+      {"a negative new time", TiedTable(), -49012, "NABDCEFGHIJ"},
+      // Filed before games across midnight were mended: read and sorted as it is.
+      {"a stored negative time",
+       {Entry("A", 10, 0xA1), Entry("M", -49012, 0x4D)},
+       25,
+       "MAN........"},
       {"an unsorted file",
        {Entry("X", 50, 1), Entry("Y", 50, 2), Entry("Z", 30, 3)},
        60,
