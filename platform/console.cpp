@@ -260,10 +260,10 @@ void ReadLine(std::string& line, std::size_t capacity) {
       while (typed.size() < std::min(console.previous_line.size(), platform::kLineLimit)) {
         platform::Echo(typed, console.previous_line[typed.size()]);
       }
-    } else if (character >= keys::kSpace) {
+    } else if (character >= keys::kSpace && character != keys::kCtrlBackspace) {
       platform::Echo(typed, static_cast<char>(character));
     }
-    // Other control keys and keys without a character are ignored.
+    // Other control keys (DEL among them) and keys without a character are ignored.
   }
   platform::SetCursorWanted(false);
   console.previous_line = typed;

@@ -13,6 +13,7 @@ inline constexpr std::uint8_t kEscape = 27;
 inline constexpr std::uint8_t kSpace = 32;
 inline constexpr std::uint8_t kBell = 7;
 inline constexpr std::uint8_t kLineFeed = 10;
+inline constexpr std::uint8_t kCtrlBackspace = 127;  // the DEL control character
 
 // Ctrl+letter gives the letter's position in the alphabet: Ctrl+A 1 ... Ctrl+Z 26.
 constexpr std::uint8_t CtrlLetter(char letter) {

@@ -180,7 +180,8 @@ TEST_F(ConsoleTest, LineEditor) {
       {"backspace stops at the prompt", "a\b\b\bz\r", "z", "> z"},
       {"escape", "abc\x1bxy\r", "xy", "> xy"},
       {"ctrl-a", "abc" + ctrl_a + "\r", "", ">"},
-      {"keys without a character and control keys", "a@b" + ctrl_b + "\t\a\nc\r", "abc", "> abc"},
+      {"keys without a character and control keys", "a@b" + ctrl_b + "\t\a\nc\x7f\r", "abc",
+       "> abc"},  // 127 is what Ctrl+Backspace gives
       {"no previous line yet", ctrl_d + ctrl_f + "q\r", "q", "> q"},
       {"code page 437 bytes", "\xA4\xA0\r", "\xA4\xA0", "> \xA4\xA0"},
   };
