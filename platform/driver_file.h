@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen.h"
+
 namespace platform {
 
 inline constexpr std::string_view kDriverFileName = "EGAVGA.BGI";
@@ -19,12 +21,7 @@ struct DriverDescription {
 };
 
 // The one display the game drives: 640x480 in the 16 standard colours.
-inline constexpr DriverDescription kStandardDriver{
-    640,
-    480,
-    16,
-    {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, 0x555555,
-     0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}};
+inline constexpr DriverDescription kStandardDriver{kScreenWidth, kScreenHeight, 16, kPalette};
 
 // The file's text for a description (what the build writes into the driver directory).
 std::string FormatDriverFile(const DriverDescription& driver);
