@@ -13,13 +13,7 @@ constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kS
 // What a cell shows, as one UTF-8 character: control bytes as the PC's picture
 // glyphs (so a dump line never breaks), NUL as the blank it shows as.
 void AppendCell(std::string& out, std::uint8_t character) {
-  if (character == 0) {
-    out.push_back(' ');
-  } else if (character < 0x20 || character == 0x7F) {
-    AppendUtf8(out, kCp437ToUnicode[character]);
-  } else {
-    out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(&character), 1));
-  }
+  AppendUtf8(out, character == 0 ? U' ' : kCp437ToUnicode[character]);
 }
 
 }  // namespace

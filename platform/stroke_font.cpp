@@ -64,11 +64,12 @@ std::optional<StrokeFont> StrokeFont::Parse(const std::vector<std::uint8_t>& byt
   if (in.U16() != kVersion || in.U16() != kGlyphCount) return std::nullopt;
   StrokeFont font;
   font.height_ = in.U16();
-  font.baseline_ = in.U16();
+  // Text is drawn from the cell's top, so the format's baseline is only checked.
+  const int baseline = in.U16();
   font.units_num_ = in.U16();
   font.units_den_ = in.U16();
-  if (font.height_ == 0 || font.height_ > 255 || font.baseline_ > font.height_ ||
-      font.units_num_ == 0 || font.units_den_ == 0) {
+  if (font.height_ == 0 || font.height_ > 255 || baseline > font.height_ || font.units_num_ == 0 ||
+      font.units_den_ == 0) {
     return std::nullopt;
   }
 
@@ -128,11 +129,6 @@ int StrokeFont::TextWidth(std::string_view text, int scale_num, int scale_den) c
 int StrokeFont::TextHeight(int scale_num, int scale_den) const {
   if (scale_num <= 0 || scale_den <= 0) return 0;
   return ToPixels(height_, scale_num, scale_den);
-}
-
-int StrokeFont::Baseline(int scale_num, int scale_den) const {
-  if (scale_num <= 0 || scale_den <= 0) return 0;
-  return ToPixels(baseline_, scale_num, scale_den);
 }
 
 }  // namespace platform

@@ -25,8 +25,6 @@ class StrokeFont {
             const LineSink& line) const;
   int TextWidth(std::string_view text, int scale_num, int scale_den) const;
   int TextHeight(int scale_num, int scale_den) const;
-  // Distance from the cell's top down to the baseline, in pixels at that scale.
-  int Baseline(int scale_num, int scale_den) const;
 
  private:
   struct Glyph {
@@ -44,7 +42,6 @@ class StrokeFont {
 
   std::vector<Glyph> glyphs_;  // 256, code page 437 order
   int height_ = 0;             // design cell height, font units
-  int baseline_ = 0;           // font units from the cell's top
   int units_num_ = 1;          // design pixels = font units * units_num_ / units_den_
   int units_den_ = 1;
 };
