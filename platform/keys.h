@@ -15,11 +15,14 @@ inline constexpr std::uint8_t kBell = 7;
 inline constexpr std::uint8_t kLineFeed = 10;
 inline constexpr std::uint8_t kCtrlBackspace = 127;  // the DEL control character
 
+// A letter's position in the alphabet, 0 for a or A.
+constexpr int LetterIndex(char letter) {
+  return (letter >= 'A' && letter <= 'Z') ? letter - 'A' : letter - 'a';
+}
+
 // Ctrl+letter gives the letter's position in the alphabet: Ctrl+A 1 ... Ctrl+Z 26.
 constexpr std::uint8_t CtrlLetter(char letter) {
-  const char lower =
-      (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
-  return static_cast<std::uint8_t>(lower - 'a' + 1);
+  return static_cast<std::uint8_t>(LetterIndex(letter) + 1);
 }
 
 // Scan codes of the main block (the code that a key sends, whatever its character).
@@ -34,11 +37,7 @@ inline constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35,
                                                  36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                  31, 20, 22, 47, 17, 45, 21, 44};
 // Alt+letter has no character and sends the letter key's scan code.
-constexpr std::uint8_t AltLetterScan(char letter) {
-  const char lower =
-      (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
-  return kLetterScan[lower - 'a'];
-}
+constexpr std::uint8_t AltLetterScan(char letter) { return kLetterScan[LetterIndex(letter)]; }
 
 // Keys without a character: GetKey gives 0, then one of these.
 inline constexpr std::uint8_t kScanF1 = 59;  // F1 to F10 are 59 to 68
