@@ -36,6 +36,7 @@ TEST_F(MouseTest, StartupWithoutAPointerServiceEndsWithCodeZeroAndSaysWhy) {
   EXPECT_EQ(platform::RunToEnd(MouseStartup), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
   EXPECT_EQ(MouseVector, 0u);
   EXPECT_EQ(MouseInstalled, 0);
 }
