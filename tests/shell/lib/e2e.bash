@@ -24,6 +24,26 @@ e2e_init() {
   font_dir=$(sed -n 's/^CROMADIVINATA_CONSOLE_FONT_DIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
   export E2E_CONSOLE_FONT="${font_dir:-/usr/share/consolefonts}/default8x16.psf.gz"
   E2E_STARTED_AT=$SECONDS
+  # A command that fails outside the checks (xdotool, say) says where, and what
+  # the game printed.
+  set -o errtrace
+  trap 'e2e_report_error "$BASH_COMMAND" "$LINENO"' ERR
+}
+
+e2e_report_error() {
+  trap - ERR
+  echo "FAIL: \"$1\" failed (line $2)" >&2
+  if [[ -n ${E2E_GAME_DIR:-} ]]; then
+    echo "--- the game's stdout:" >&2
+    cat "$E2E_GAME_DIR/stdout.txt" >&2 2>/dev/null || true
+    echo "--- the game's stderr:" >&2
+    cat "$E2E_GAME_DIR/stderr.txt" >&2 2>/dev/null || true
+  fi
+  if [[ -n ${XVFB_GAME_PID:-} ]] && ! kill -0 "$XVFB_GAME_PID" 2>/dev/null; then
+    local code=0
+    wait "$XVFB_GAME_PID" || code=$?
+    echo "--- the game had ended with exit code $code" >&2
+  fi
 }
 
 # The screen reader and player (tests/e2e_tools/e2e.py); a failure of it fails
@@ -53,14 +73,18 @@ e2e_enter_name() {
 
 # Sends keys that end the run: the window may be gone before xdotool has sent
 # the last key release, which it reports as an error; the exit code that the
-# caller checks next tells whether the keys arrived.
+# caller checks next tells whether the keys arrived. xdotool then leaves the
+# keys held in the server, where the next window would find them pressed at its
+# start (Ctrl+Pause there would end it at once): they are released afterwards.
 e2e_last_keys() {
   xdotool key --window "$XVFB_WINDOW" "$@" 2>/dev/null || true
+  xdotool keyup "$@" 2>/dev/null || true
 }
 
 # Waits for the game to end and checks its exit code.
 e2e_expect_exit() {
   xvfb_wait_exit
+  XVFB_WINDOW=  # gone: no screenshot of it on failure
   if [[ $XVFB_EXIT_CODE != "$1" ]]; then
     echo "--- stdout:" >&2
     cat "$E2E_GAME_DIR/stdout.txt" >&2 || true
