@@ -14,8 +14,11 @@
 namespace platform {
 namespace {
 
-// The PC's keyboard buffer holds 15 keys; further keys are dropped until it drains.
-constexpr std::size_t kKeyQueueLimit = 15;
+// Keys that arrive together (a burst of typing during a slow frame, a pasted
+// name) must all be read, so the queue holds more than a whole edited line and
+// its Enter; the bound only keeps keys pressed where nothing reads them (on the
+// board) from piling up without end.
+constexpr std::size_t kKeyQueueLimit = 256;
 // Beyond this many queued mouse events the oldest moves go first; presses and
 // releases go only beyond the hard limit, so a click is never lost in practice.
 constexpr std::size_t kMouseQueueLimit = 64;

@@ -34,7 +34,7 @@ PointerState PointerNow();
 
 // Hosts deliver input with these, from the game's own thread (inside
 // WaitForInput); only PostBreak may also be called from a signal handler.
-// At most 15 keys wait, as in the PC's keyboard buffer; further ones are dropped.
+// At most 256 keys wait (more than a whole line and its Enter); further ones are dropped.
 // Consecutive moves are merged; presses and releases are kept one by one.
 void PostKey(PcKey key);
 void PostMouse(MouseEvent event);

@@ -45,11 +45,18 @@ class InputTest : public ::testing::Test {
   RecordingHost host;
 };
 
-TEST_F(InputTest, KeyboardBufferHoldsFifteenKeysAndDropsTheRest) {
-  for (int i = 0; i < 20; ++i) platform::PostKey({static_cast<std::uint8_t>('a' + i), 0});
+TEST_F(InputTest, KeysArrivingTogetherAreAllKeptUpToTheQueueBound) {
+  std::string posted;
+  for (int i = 0; i < 300; ++i) {
+    const auto character = static_cast<std::uint8_t>(' ' + i % 95);
+    platform::PostKey({character, 0});
+    posted.push_back(static_cast<char>(character));
+  }
   std::string taken;
   while (const auto key = platform::TakeKey()) taken.push_back(static_cast<char>(key->character));
-  EXPECT_EQ(taken, "abcdefghijklmno");
+  // A whole 126-character line and its Enter fit many times over; past 256 keys
+  // nothing reads them, and the rest are dropped.
+  EXPECT_EQ(taken, posted.substr(0, 256));
 }
 
 TEST_F(InputTest, MovesMergeButPressesAndReleasesAreKeptInOrder) {
