@@ -10,6 +10,7 @@ exit code 1):
                                below the first ROWS rows (default 0)
   bars WINDOW                  check that the window is black around the picture
   click WINDOW X Y             left click over picture pixel (X, Y)
+  clicks WINDOW X,Y ...        the same for each point, in order
   pixel WINDOW X Y             colour of picture pixel (X, Y), as RRGGBB
   play-win WINDOW              play to a win from the feedback pegs; prints the
                                tries (0: lost after ten) and the epoch times of
@@ -520,6 +521,11 @@ def main(argv):
         print(result if isinstance(result, str) else "%d %d" % result)
     elif command == "click":
         click(args[0], int(args[1]), int(args[2]))
+    elif command == "clicks":
+        view = viewport(*window_size(args[0]))
+        for point in args[1:]:
+            x, y = point.split(",")
+            click(args[0], int(x), int(y), view=view)
     elif command == "pixel":
         print("%06X" % Shot(args[0]).pixel(int(args[1]), int(args[2])))
     elif command == "play-win":

@@ -30,21 +30,16 @@ click_window() {
 boundary_try() {
   local attempt=$1 size
   size=$(xvfb_window_size)
-  e2e click "$w" 550 25   # palette 1, left outline
-  e2e click "$w" 575 1    # palette 1, top outline
-  e2e click "$w" 551 2    # palette 1, first inner pixel
-  e2e click "$w" 600 445  # palette 8, right outline
-  e2e click "$w" 575 415  # between palette 7 and 8
-  e2e click "$w" 575 470  # palette 8, bottom outline
-  e2e click "$w" 599 469  # palette 8, last inner pixel
-  e2e click "$w" 489 25   # "Vacio", left outline
-  e2e click "$w" 539 25   # "Vacio", right outline
-  e2e click "$w" 545 25   # between the two columns
-  e2e click "$w" 490 2    # "Vacio", first inner pixel
-  e2e click "$w" 514 50   # "Vacio", bottom outline
-  e2e click "$w" 514 200  # between the two buttons
-  e2e click "$w" 538 49   # "Vacio", last inner pixel
-  e2e click "$w" 575 55   # between palette 1 and 2
+  # Palette 1: left and top outline, then its first inner pixel. Palette 8:
+  # right outline, the gap above it, its bottom outline, its last inner pixel.
+  # "Vacio": left and right outline, the gap between the columns, its first
+  # inner pixel; its bottom outline, the gap between the buttons, its last
+  # inner pixel. Then the gap between palette 1 and 2.
+  e2e clicks "$w" 550,25 575,1 551,2 \
+    600,445 575,415 575,470 599,469 \
+    489,25 539,25 545,25 490,2 \
+    514,50 514,200 538,49 \
+    575,55
   xvfb_viewport
   if ((XVFB_VIEW_X > 0)); then
     # The bars count at the picture's nearest edge, where no box reaches.
@@ -110,18 +105,12 @@ done
 # In the dialog: outlines, gaps and labels choose nothing (a wrong "Salir" would
 # end the run, a wrong "Mejores" show the list); the play-again box's last
 # inner pixel plays again.
-for point in "420 265" "470 265" "345 265" "295 265" "320 240" "320 290" "257 265" "320 310" "170 265" "220 265"; do
-  # shellcheck disable=SC2086
-  e2e click "$w" $point
-done
-e2e click "$w" 219 289
+e2e clicks "$w" 420,265 470,265 345,265 295,265 320,240 320,290 257,265 320,310 170,265 220,265 219,289
 e2e board "$w"
 
 # The board's "Salir": its outline does nothing (the next click still draws a
 # peg), its first inner pixel ends the run.
-e2e click "$w" 489 445
-e2e click "$w" 539 445
-e2e click "$w" 551 2
+e2e clicks "$w" 489,445 539,445 551,2
 e2e wait-peg "$w" 1 1 1
 e2e board "$w" 1
 e2e click "$w" 490 422
