@@ -188,7 +188,14 @@ def board_problems(shot, rows_played=0):
 
 def wait_board(window, rows_played=0):
     what = "a fresh board" if rows_played == 0 else "the board with %d rows played" % rows_played
-    wait_for(window, what, lambda s: True if not board_problems(s, rows_played) else None)
+
+    def whole(shot):
+        problems = board_problems(shot, rows_played)
+        if problems:
+            raise Failure("; ".join(problems))  # the reason if it stays so
+        return True
+
+    wait_for(window, what, whole)
 
 
 def bars_problems(shot):
