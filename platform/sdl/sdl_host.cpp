@@ -204,7 +204,8 @@ SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
   // A 640x480 picture needs no 3D renderer: X11's own window surface starts faster
   // and smaller than one drawn through OpenGL. Drivers without a surface of their
   // own (Wayland, KMS) keep SDL's default, which makes one from a renderer.
-  if (driver_name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  x11_ = driver_name == "x11";
+  if (x11_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect usable{0, 0, kScreenWidth + kDecorationWidth, kScreenHeight + kDecorationHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
@@ -469,7 +470,12 @@ TimeOfDay SdlHost::Now() {
 
 void SdlHost::EndProcess(int code) {
   std::fflush(nullptr);
-  Shutdown();
+  // On X11, SDL wakes its own waits by sending an event to the window over a
+  // second connection; one still on its way when the window is destroyed comes
+  // back as an error when SDL_Quit closes that connection, and Xlib then ends
+  // the process with exit code 1 instead of ours. The process is ending anyway:
+  // the X server takes the window down with the connection.
+  if (!x11_) Shutdown();
   std::exit(code);
 }
 

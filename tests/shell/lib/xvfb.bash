@@ -168,12 +168,25 @@ xvfb_at() {
   echo "$((XVFB_VIEW_X + (2 * $1 + 1) * XVFB_VIEW_W / 1280)) $((XVFB_VIEW_Y + (2 * $2 + 1) * XVFB_VIEW_H / 960))"
 }
 
+# Moves the pointer to window pixel (x, y) and waits until it is there.
+# (`mousemove --sync` alone never returns when the pointer is already there.)
+xvfb_move_pointer() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$XVFB_WINDOW")"
+  local target_x=$((X + $1)) target_y=$((Y + $2))
+  eval "$(xdotool getmouselocation --shell)"
+  if [[ $X != "$target_x" || $Y != "$target_y" ]]; then
+    xdotool mousemove --sync --window "$XVFB_WINDOW" "$1" "$2"
+  fi
+}
+
 # Clicks the left button over picture pixel (x, y).
 xvfb_click_picture() {
   local at
   at=$(xvfb_at "$1" "$2")
   # shellcheck disable=SC2086
-  xdotool mousemove --sync --window "$XVFB_WINDOW" $at click 1
+  xvfb_move_pointer $at
+  xdotool click 1
 }
 
 # Colour of picture pixel (x, y) in a screenshot of the window.
