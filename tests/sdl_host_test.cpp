@@ -1,5 +1,7 @@
 // The SDL host's own logic: PC codes of the window's keys, where the picture
 // stands in a window, pointer mapping, frame differences, and no display.
+#include "platform/sdl/sdl_host.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "platform/screen.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_fit.h"
-#include "platform/sdl/sdl_host.h"
 
 namespace platform {
 namespace {
@@ -28,6 +29,7 @@ constexpr WindowModifiers kCtrl{false, true, false};
 constexpr WindowModifiers kAlt{false, false, true};
 
 TEST(SdlKeys, GiveThePcCharacterAndScanCode) {
+  // clang-format off
   const KeyCase cases[] = {
       {WindowKey::kEnter, 0, kPlain, 13, 28},
       {WindowKey::kBackspace, 0, kPlain, 8, 14},
@@ -77,10 +79,11 @@ TEST(SdlKeys, GiveThePcCharacterAndScanCode) {
       {WindowKey::kDigit, '9', kAlt, 0, 128},
       {WindowKey::kDigit, '0', kAlt, 0, 129},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key) << " '" << c.letter << "' shift "
-                                    << c.modifiers.shift << " ctrl " << c.modifiers.ctrl << " alt "
-                                    << c.modifiers.alt);
+    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key) << " '" << c.letter
+                                    << "' shift " << c.modifiers.shift << " ctrl "
+                                    << c.modifiers.ctrl << " alt " << c.modifiers.alt);
     const KeyAction action = TranslateKey(c.key, c.letter, c.modifiers);
     ASSERT_EQ(action.kind, KeyActionKind::kKey);
     EXPECT_EQ(action.key.character, c.character);
@@ -112,12 +115,10 @@ TEST(PictureFit, OpensAtTheLargestWholeScaleThatFitsWithRoomForTheFrame) {
     int width, height, scale;
   };
   const Case cases[] = {
-      {1920, 1080, 2},  // 3x would be 1440 high
-      {2560, 1440, 2},  // 1440 - room is not 1440
-      {3840, 2160, 4},
-      {1280, 1024, 1},  // 1280 wide leaves no room for a frame at 2x
-      {800, 600, 1},
-      {320, 200, 1},  // never below 1x
+      {1920, 1080, 2},                   // 3x would be 1440 high
+      {2560, 1440, 2},                   // 1440 - room is not 1440
+      {3840, 2160, 4}, {1280, 1024, 1},  // 1280 wide leaves no room for a frame at 2x
+      {800, 600, 1},   {320, 200, 1},    // never below 1x
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InitialScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
@@ -130,11 +131,9 @@ TEST(PictureFit, WholeScalesAreCentredWithBarsAndSmallWindowsScaleDown) {
     PixelRect viewport;
   };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},
-      {1280, 960, {0, 0, 1280, 960}},
+      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
       {1000, 700, {180, 110, 640, 480}},  // 1.46x shows 1x, crisp, with bars
-      {1920, 1080, {320, 60, 1280, 960}},
-      {320, 240, {0, 0, 320, 240}},
+      {1920, 1080, {320, 60, 1280, 960}}, {320, 240, {0, 0, 320, 240}},
       {320, 480, {0, 120, 320, 240}},  // narrow: the width decides
       {640, 300, {120, 0, 400, 300}},  // low: the height decides
   };
@@ -163,17 +162,20 @@ TEST(PictureFit, WindowPixelsMapOntoPicturePixelsAndBarsOntoTheEdge) {
 TEST(PictureFit, EveryWindowPixelOfAPictureRectMapsBackIntoIt) {
   // The drawing and the pointer use one mapping: a picture pixel is drawn exactly
   // on the window pixels that a click maps back onto that pixel.
-  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 960}, {1000, 700}, {500, 377}}) {
+  for (const auto& [width, height] :
+       std::vector<std::pair<int, int>>{{1280, 960}, {1000, 700}, {500, 377}}) {
     const PixelRect viewport = FitPicture(width, height);
     const PixelRect picture_rect{551, 2, 49, 48};
     const PixelRect window_rect = PictureToWindow(viewport, picture_rect);
     for (int y = window_rect.y - 1; y <= window_rect.y + window_rect.height; ++y) {
       for (int x = window_rect.x - 1; x <= window_rect.x + window_rect.width; ++x) {
         const auto [px, py] = WindowToPicture(viewport, x, y);
-        const bool inside_window_rect = x >= window_rect.x && x < window_rect.x + window_rect.width &&
-                                        y >= window_rect.y && y < window_rect.y + window_rect.height;
+        const bool inside_window_rect =
+            x >= window_rect.x && x < window_rect.x + window_rect.width && y >= window_rect.y &&
+            y < window_rect.y + window_rect.height;
         const bool inside_picture_rect = px >= 551 && px < 600 && py >= 2 && py < 50;
-        ASSERT_EQ(inside_window_rect, inside_picture_rect) << width << "x" << height << " at " << x << "," << y;
+        ASSERT_EQ(inside_window_rect, inside_picture_rect)
+            << width << "x" << height << " at " << x << "," << y;
       }
     }
   }
@@ -184,7 +186,9 @@ TEST(FrameDifference, FindsChangedRowRunsAcrossTheirChangedColumns) {
   std::vector<std::uint32_t> after = before;
   EXPECT_TRUE(ChangedRects(before, after).empty());
 
-  auto set = [&](int x, int y) { after[static_cast<std::size_t>(y) * kScreenWidth + x] = 0x0000AA; };
+  auto set = [&](int x, int y) {
+    after[static_cast<std::size_t>(y) * kScreenWidth + x] = 0x0000AA;
+  };
   set(40, 24);
   set(45, 25);
   set(30, 26);  // rows 24-26 form one run, columns 30-45

@@ -110,8 +110,8 @@ KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
       if (letter < '0' || letter > '9') return {};
       if (m.alt) {
         // Alt+1 ... Alt+9 are 120 to 128, Alt+0 follows them.
-        return Extended(static_cast<std::uint8_t>(letter == '0' ? keys::kScanAlt1 + 9
-                                                               : keys::kScanAlt1 + (letter - '1')));
+        return Extended(static_cast<std::uint8_t>(
+            letter == '0' ? keys::kScanAlt1 + 9 : keys::kScanAlt1 + (letter - '1')));
       }
       if (m.ctrl && letter == '2') return Extended(3);  // Ctrl+2 is the NUL key
       if (m.ctrl && letter == '6') return Key(30, 7);

@@ -286,7 +286,8 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
     for (const PixelRect& r : fresh ? all : picture_rects) {
       const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
       SDL_ConvertPixels(r.width, r.height, kFrameFormat, shown_.data() + first,
-                        kScreenWidth * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
+                        kScreenWidth * static_cast<int>(sizeof(std::uint32_t)),
+                        surface->format->format,
                         converted_.data() + static_cast<std::size_t>(r.y) * source_pitch +
                             static_cast<std::size_t>(r.x) * bytes,
                         static_cast<int>(source_pitch));
@@ -328,7 +329,8 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
         for (int x = target.x; x < target.x + target.width; ++x) {
           const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
           std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes,
-                      in + static_cast<std::size_t>(source_column) * bytes, static_cast<std::size_t>(bytes));
+                      in + static_cast<std::size_t>(source_column) * bytes,
+                      static_cast<std::size_t>(bytes));
         }
       }
       previous_source_row = source_row;
@@ -389,7 +391,8 @@ void SdlHost::Handle(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
       if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
       if (bit == 0) break;
-      const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? MouseEventKind::kPress : MouseEventKind::kRelease;
+      const auto kind =
+          event.type == SDL_MOUSEBUTTONDOWN ? MouseEventKind::kPress : MouseEventKind::kRelease;
       PostPointer(kind, bit, event.button.x, event.button.y);
       break;
     }
@@ -465,7 +468,8 @@ TimeOfDay SdlHost::Now() {
   tm local{};
   localtime_r(&now.tv_sec, &local);
   return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
-          static_cast<std::uint16_t>(local.tm_sec), static_cast<std::uint16_t>(now.tv_nsec / 10'000'000)};
+          static_cast<std::uint16_t>(local.tm_sec),
+          static_cast<std::uint16_t>(now.tv_nsec / 10'000'000)};
 }
 
 void SdlHost::EndProcess(int code) {

@@ -45,9 +45,9 @@ class SdlHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   bool sdl_started_ = false;
-  bool x11_ = false;  // SDL drives an X11 display
-  std::vector<std::uint32_t> shown_;    // the frame in the window, 0xRRGGBB
-  std::vector<std::uint32_t> next_;     // the frame being rendered
+  bool x11_ = false;                  // SDL drives an X11 display
+  std::vector<std::uint32_t> shown_;  // the frame in the window, 0xRRGGBB
+  std::vector<std::uint32_t> next_;   // the frame being rendered
   // shown_ in the window surface's pixel layout, when that is not the frame's own.
   std::vector<std::uint8_t> converted_;
   std::uint32_t converted_format_ = 0;
