@@ -1,0 +1,76 @@
+// Benchmark of one whole game on the headless host: the title screen, ten tries
+// (nine wrong, the tenth the hidden code), the win dialog, the filing of the
+// result, the best-players screen and S, through the real main block.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/game_state.h"
+#include "game/main_block.h"
+#include "platform/script/scripted_host.h"
+
+namespace {
+
+// The middle of the box that chooses a value: 0 the empty button, 1 to 8 the palette.
+void ClickValue(platform::ScriptedHost& host, PegCode value) {
+  if (value == EmptyPeg) {
+    host.Click(514, 25);
+  } else {
+    host.Click(575, 25 + 60 * (value - 1));
+  }
+}
+
+void BM_ScriptedGame(benchmark::State& state) {
+  // lista.dat is written in the current directory: a scratch one.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::string scratch = (std::filesystem::temp_directory_path() / "cromadivinata-bench-XXXXXX").string();
+  if (mkdtemp(scratch.data()) == nullptr) {
+    state.SkipWithError("cannot make a scratch directory");
+    return;
+  }
+  std::filesystem::current_path(scratch);
+  for (auto _ : state) {
+    platform::ScriptedHost host;
+    host.Install();
+    Game = GameState{};
+    host.SetClock(10, 15, 20, 0);
+    host.Type("Ana").Type("\n").Key('\r');
+    int stage = 0;
+    host.OnScriptEnd([&stage](platform::ScriptedHost& h) {
+      switch (stage++) {
+        case 0: {  // the board: nine tries that miss slot 1, then the code
+          PegRow wrong = Game.SecretCode;
+          wrong[0] = static_cast<PegCode>((wrong[0] + 1) % 9);
+          for (int attempt = 1; attempt < TryCount; ++attempt) {
+            for (const PegCode value : wrong) ClickValue(h, value);
+          }
+          for (const PegCode value : Game.SecretCode) ClickValue(h, value);
+          h.Clock(10, 15, 48, 0);
+          return true;
+        }
+        case 1:  // the win dialog: the best players
+          h.Click(320, 265);
+          return true;
+        case 2:  // the list: leave
+          h.Key('S');
+          return true;
+        default:
+          return false;
+      }
+    });
+    const int code = platform::RunToEnd([] { MainBlock(); });
+    if (code != 0 || stage != 3) {
+      state.SkipWithError("the scripted game did not run from the title to S on the list");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(scratch);
+}
+BENCHMARK(BM_ScriptedGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The baseline program of bench/run-all: the least an SDL2 program can do in the
+// game's place, so that the game's figures are read as ratios against it.
+//   frame      opens the window the fastest way SDL allows (the window surface,
+//              framebuffer acceleration off), presents one non-black frame and
+//              blocks until it is told to quit
+//   busy-poll  the same window, then polls SDL events in a loop without ever
+//              sleeping: what a literal polling loop costs
+//   clicks     the same window; every left-button release fills a square
+//              around the release point and presents just that square
+// Not part of the game: it may include SDL, and it draws nothing of the game.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 480;
+
+// The game's window size rule: the largest whole multiple of 640x480 that fits
+// the usable display area with room for a frame, at least 1.
+void WindowSize(int& width, int& height) {
+  SDL_Rect usable{0, 0, kPictureWidth + 32, kPictureHeight + 96};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kPictureWidth + 32, kPictureHeight + 96};
+  const int scale = std::max(1, std::min((usable.w - 32) / kPictureWidth, (usable.h - 96) / kPictureHeight));
+  width = kPictureWidth * scale;
+  height = kPictureHeight * scale;
+}
+
+void Fill(SDL_Surface* surface, const SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b) {
+  SDL_FillRect(surface, rect, SDL_MapRGB(surface->format, r, g, b));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* mode = argc > 1 ? argv[1] : "";
+  const bool frame = std::strcmp(mode, "frame") == 0;
+  const bool busy = std::strcmp(mode, "busy-poll") == 0;
+  const bool clicks = std::strcmp(mode, "clicks") == 0;
+  if (!frame && !busy && !clicks) {
+    std::fprintf(stderr, "usage: %s frame|busy-poll|clicks\n", argv[0]);
+    return 2;
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  int width = 0;
+  int height = 0;
+  WindowSize(width, height);
+  SDL_Window* window = SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_RESIZABLE);
+  if (window == nullptr) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) {
+    std::fprintf(stderr, "SDL_GetWindowSurface: %s\n", SDL_GetError());
+    return 1;
+  }
+  // The first frame: grey where the game's text would be, black elsewhere.
+  Fill(surface, nullptr, 0, 0, 0);
+  if (!clicks) {
+    const SDL_Rect text{0, height / 12, width, height * 5 / 6};
+    Fill(surface, &text, 0xAA, 0xAA, 0xAA);
+  }
+  SDL_UpdateWindowSurface(window);
+
+  SDL_Event event;
+  bool running = true;
+  bool lit = false;
+  while (running) {
+    if (busy) {
+      while (SDL_PollEvent(&event) != 0) running = running && event.type != SDL_QUIT;
+      continue;
+    }
+    if (SDL_WaitEvent(&event) == 0) break;
+    if (event.type == SDL_QUIT) running = false;
+    if (clicks && event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+      surface = SDL_GetWindowSurface(window);
+      if (surface == nullptr) break;
+      // A peg's size at the window's scale, around the release point.
+      const int side = 47 * width / kPictureWidth;
+      SDL_Rect square{event.button.x - side / 2, event.button.y - side / 2, side, side};
+      square.x = std::clamp(square.x, 0, width - side);
+      square.y = std::clamp(square.y, 0, height - side);
+      lit = !lit;
+      Fill(surface, &square, lit ? 0xFF : 0x55, lit ? 0xFF : 0x55, 0x55);
+      SDL_UpdateWindowSurfaceRects(window, &square, 1);
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
