@@ -5,8 +5,9 @@
 //   frame_probe first-frame SETTLE_MS COMMAND [ARG...]
 //     Starts COMMAND and prints the milliseconds from just before its start to
 //     the first change of one of its top-level windows that leaves a non-black
-//     pixel there (first_frame_ms), then, SETTLE_MS later, its peak resident
-//     memory (peak_rss_kb, the kernel's VmHWM); then ends it.
+//     pixel there (first_frame_ms) and the CPU time it had used by then
+//     (cpu_ms), then, SETTLE_MS later, its peak resident memory (peak_rss_kb,
+//     the kernel's VmHWM); then ends it.
 //   frame_probe clicks WINDOW
 //     Reads lines "X Y LEFT TOP WIDTH HEIGHT" (window pixels) from standard
 //     input. For each: moves the pointer to (X, Y), presses the left button,
@@ -17,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -67,6 +69,22 @@ bool AnyLit(Display* display, Drawable drawable, const XRectangle& area) {
   return lit;
 }
 
+// CPU time of every live thread of the process so far, from the scheduler.
+double CpuMs(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  double total_ns = 0;
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+      double ns = 0;
+      if (stat >> ns) total_ns += ns;
+    }
+    closedir(dir);
+  }
+  return total_ns / 1e6;
+}
+
 long PeakRssKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -98,6 +116,7 @@ int FirstFrame(Display* display, int damage_event, double settle_ms, char** comm
     _exit(127);
   }
   double frame_ms = -1;
+  double cpu_ms = -1;
   while (frame_ms < 0) {
     XEvent event;
     if (!NextEvent(display, event, 30000)) {
@@ -110,7 +129,10 @@ int FirstFrame(Display* display, int damage_event, double settle_ms, char** comm
       XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
     } else if (event.type == damage_event + XDamageNotify) {
       const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-      if (AnyLit(display, damage.drawable, damage.area)) frame_ms = at_ms - start_ms;
+      if (AnyLit(display, damage.drawable, damage.area)) {
+        frame_ms = at_ms - start_ms;
+        cpu_ms = CpuMs(pid);
+      }
     }
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
       std::fprintf(stderr, "frame_probe: the program ended before showing a frame\n");
@@ -122,7 +144,7 @@ int FirstFrame(Display* display, int damage_event, double settle_ms, char** comm
   while (NowMs() < settle_until) NextEvent(display, event, settle_until - NowMs());
   const long peak_kb = PeakRssKb(pid);
   EndChild(pid);
-  std::printf("first_frame_ms=%.3f\npeak_rss_kb=%ld\n", frame_ms, peak_kb);
+  std::printf("first_frame_ms=%.3f\ncpu_ms=%.3f\npeak_rss_kb=%ld\n", frame_ms, cpu_ms, peak_kb);
   return 0;
 }
 

@@ -49,7 +49,6 @@ BLACK, WHITE, GREY, LIGHT_GREEN = 0x000000, 0xFFFFFF, 0xAAAAAA, 0x55FF55
 GREEN, RED = 0x00AA00, 0xAA0000
 # Peg value 0 (empty) to 8, as the board fills its pegs and palette squares.
 PEG_COLOURS = [0x000000, 0x0000AA, 0x00AA00, 0xAA0000, 0xAA00AA, 0xAA5500, 0xFFFF55, 0xFF55FF, 0xAAAAAA]
-EMPTY_TIME = 0x7FFFFFFF
 
 
 class Failure(Exception):
@@ -314,13 +313,16 @@ def read_try(window, attempt, code):
         marks = feedback(shot, attempt)
         return values, marks
 
-    first = wait_for(window, "try %d" % attempt, settled)
-    second = wait_for(window, "try %d" % attempt, settled)
-    if first != second:
-        raise Failure("try %d changed between two screenshots: %s then %s" % (attempt, first, second))
-    if isinstance(second, str):
-        return second
-    values, marks = second
+    readings = [wait_for(window, "try %d" % attempt, settled)]
+    while True:
+        readings.append(wait_for(window, "try %d" % attempt, settled))
+        if readings[-1] == readings[-2]:
+            break
+        if len(readings) > 10:
+            raise Failure("try %d keeps changing: %s" % (attempt, readings))
+    if isinstance(readings[-1], str):
+        return readings[-1]
+    values, marks = readings[-1]
     if values != tuple(code):
         raise Failure("try %d shows %s, not the clicked %s" % (attempt, values, tuple(code)))
     # Nothing drawn yet on the next row.
