@@ -44,7 +44,7 @@ e2e_enter_name "íñigo álvarez"  # lower case: xdotool types a non-ASCII capit
 enter_at=$(date +%s.%N)
 xdotool key --window "$w" Return
 e2e board "$w"
-for game in 1 2 3; do
+for _ in 1 2 3; do
   played=$(e2e play-win "$w")
   read -r tries first_click last_click <<<"$played"
   ((tries > 0)) && break

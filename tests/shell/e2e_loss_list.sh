@@ -22,7 +22,7 @@ cp lista.dat "$E2E_WORK/lista.before"
 e2e_enter_name "Toño Ibáñez"
 xdotool key --window "$w" Return
 e2e board "$w"
-for game in 1 2; do
+for _ in 1 2; do
   outcome=$(e2e play-loss "$w")
   [[ $outcome == loss ]] && break
   # The first try was the hidden code itself (one chance in 59049): again.

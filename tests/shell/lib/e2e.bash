@@ -56,7 +56,7 @@ e2e() {
 # there) and finds its window; E2E_GAME_DIR is that directory.
 e2e_start_game() {
   E2E_GAME_DIR=$(mktemp -d "$E2E_WORK/run.XXXX")
-  cd "$E2E_GAME_DIR"
+  cd "$E2E_GAME_DIR" || xvfb_fail "cannot enter $E2E_GAME_DIR"
   xvfb_launch "$exe"
   xvfb_find_window Cromadivinata
 }
