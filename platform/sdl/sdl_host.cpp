@@ -181,7 +181,7 @@ std::uint8_t TextScan(std::uint8_t character) {
 
 }  // namespace
 
-SdlHost::SdlHost() : shown_(kFramePixels, 0), next_(kFramePixels, 0) {
+SdlHost::SdlHost() {
   // Ctrl+C in the terminal is the game's Ctrl-Break, not SDL's quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A game that waits on its title screen must not keep the desktop awake.
@@ -251,6 +251,8 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
     SDL_ShowCursor(screen.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     pointer_shown_ = screen.pointer_visible;
   }
+  // Allocated when first drawn into, so that start-up touches one frame, not two.
+  if (next_.empty()) next_.resize(kFramePixels);
   RenderFrame(screen, cursor_on, next_);
   if (!have_frame_ || redraw_all_) {
     shown_.swap(next_);
@@ -296,7 +298,20 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
   }
 
   const PixelRect viewport = FitPicture(surface->w, surface->h);
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (whole) {
+    // Only the bars around the picture: the picture itself is written below,
+    // and clearing it first would write the whole window twice.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int right = viewport.x + viewport.width;
+    const int bottom = viewport.y + viewport.height;
+    const SDL_Rect bars[] = {{0, 0, surface->w, viewport.y},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, viewport.y, viewport.x, viewport.height},
+                             {right, viewport.y, surface->w - right, viewport.height}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    }
+  }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
     redraw_all_ = true;
     return;
@@ -318,7 +333,19 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
         continue;
       }
       const std::uint8_t* in = source + static_cast<std::size_t>(source_row) * source_pitch;
-      if (bytes == 4) {
+      const int scale = viewport.width / kScreenWidth;
+      if (bytes == 4 && scale >= 1 && viewport.width == scale * kScreenWidth) {
+        // A whole factor: each picture pixel is written scale times, with no
+        // division per window pixel.
+        const int first_column = (target.x - viewport.x) / scale;
+        const int columns = target.width / scale;
+        std::uint8_t* at = out;
+        for (int column = first_column; column < first_column + columns; ++column) {
+          std::uint32_t pixel;
+          std::memcpy(&pixel, in + static_cast<std::size_t>(column) * 4, 4);
+          for (int copy = 0; copy < scale; ++copy, at += 4) std::memcpy(at, &pixel, 4);
+        }
+      } else if (bytes == 4) {
         for (int x = target.x; x < target.x + target.width; ++x) {
           const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
           std::uint32_t pixel;
