@@ -52,6 +52,24 @@ void RenderGraphics(const Screen& screen, std::uint32_t* out) {
   }
 }
 
+bool CursorInside(const Screen& screen) {
+  return screen.cursor_column >= 0 && screen.cursor_column < kTextColumns &&
+         screen.cursor_row >= 0 && screen.cursor_row < kTextRows;
+}
+
+// The underline over the cursor's cell, in the cell's foreground colour.
+void DrawCursor(const Screen& screen, std::uint32_t* out) {
+  if (!screen.cursor_wanted || !CursorInside(screen)) return;
+  const std::uint32_t foreground =
+      kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
+  for (int line = kCursorFirstLine; line < kCellHeight; ++line) {
+    const int y = kTextTop + screen.cursor_row * kCellHeight + line;
+    std::uint32_t* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +
+                           static_cast<std::size_t>(screen.cursor_column * kCellWidth);
+    std::fill(pixel, pixel + kCellWidth, foreground);
+  }
+}
+
 void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
   const std::size_t text_top = static_cast<std::size_t>(kTextTop) * kScreenWidth;
   const std::size_t text_end =
@@ -88,19 +106,7 @@ void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
     }
   }
 
-  // The underline over the cursor's cell, in the cell's foreground colour.
-  const bool cursor_inside = screen.cursor_column >= 0 && screen.cursor_column < kTextColumns &&
-                             screen.cursor_row >= 0 && screen.cursor_row < kTextRows;
-  if (cursor_on && screen.cursor_wanted && cursor_inside) {
-    const std::uint32_t foreground =
-        kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
-    for (int line = kCursorFirstLine; line < kCellHeight; ++line) {
-      const int y = kTextTop + screen.cursor_row * kCellHeight + line;
-      std::uint32_t* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +
-                             static_cast<std::size_t>(screen.cursor_column * kCellWidth);
-      std::fill(pixel, pixel + kCellWidth, foreground);
-    }
-  }
+  if (cursor_on) DrawCursor(screen, out);
 }
 
 }  // namespace
@@ -117,6 +123,23 @@ void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> 
   } else {
     RenderText(screen, cursor_on, rgb.data());
   }
+}
+
+void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb) {
+  if (rgb.size() < kFramePixels || screen.mode != DisplayMode::kText || !CursorInside(screen)) return;
+  const TextCell cell = screen.Cell(screen.cursor_column, screen.cursor_row);
+  const std::uint32_t foreground = kPalette[cell.attribute & 0x0F];
+  const std::uint32_t background = kPalette[(cell.attribute >> 4) & 0x07];
+  const std::uint8_t* glyph = &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight];
+  for (int line = 0; line < kCellHeight; ++line) {
+    const int y = kTextTop + screen.cursor_row * kCellHeight + line;
+    std::uint32_t* pixel = rgb.data() + static_cast<std::size_t>(y) * kScreenWidth +
+                           static_cast<std::size_t>(screen.cursor_column * kCellWidth);
+    const auto& mask = kRowMasks[glyph[line]];
+    for (std::size_t x = 0; x < kCellWidth; ++x)
+      pixel[x] = background ^ ((foreground ^ background) & mask[x]);
+  }
+  if (cursor_on) DrawCursor(screen, rgb.data());
 }
 
 }  // namespace platform

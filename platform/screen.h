@@ -58,4 +58,8 @@ Screen& TheScreen();
 // cursor underline when cursor_wanted and cursor_on).
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb);
 
+// Renders again only the text cell under the cursor, into a frame that
+// RenderFrame made of the same cells: all that a blink of the cursor changes.
+void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb);
+
 }  // namespace platform

@@ -153,3 +153,19 @@ TEST(ImageDump, TextDumpShowsCharactersColoursAndCursor) {
 }
 
 }  // namespace
+
+TEST(RenderFrame, RedrawingTheCursorCellAloneGivesTheWholeFrameOfTheOtherPhase) {
+  auto screen = std::make_unique<Screen>();
+  screen->Cell(0, 0) = {'A', 0x1E};
+  screen->Cell(79, 24) = {'g', 0x4F};  // a glyph with a descender under the underline
+  screen->cursor_wanted = true;
+  for (const auto& [column, row] : {std::pair{0, 0}, std::pair{79, 24}, std::pair{40, 12}}) {
+    screen->cursor_column = column;
+    screen->cursor_row = row;
+    for (const bool on : {true, false}) {
+      Frame frame = Render(*screen, !on);
+      platform::RenderCursorCell(*screen, on, frame.rgb);
+      EXPECT_EQ(frame.rgb, Render(*screen, on).rgb) << column << "," << row << " on " << on;
+    }
+  }
+}

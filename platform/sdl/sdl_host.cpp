@@ -251,6 +251,26 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
     SDL_ShowCursor(screen.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     pointer_shown_ = screen.pointer_visible;
   }
+  const bool text = screen.mode == DisplayMode::kText && screen.cursor_wanted;
+  const bool same_text =
+      text && shown_text_ && have_frame_ && !redraw_all_ &&
+      screen.cursor_column == shown_cursor_column_ && screen.cursor_row == shown_cursor_row_ &&
+      std::memcmp(screen.cells.data(), shown_cells_.data(), sizeof shown_cells_) == 0;
+  if (same_text) {
+    if (cursor_on == shown_cursor_on_) return;
+    RenderCursorCell(screen, cursor_on, shown_);
+    shown_cursor_on_ = cursor_on;
+    Draw({{screen.cursor_column * kCellWidth, kTextTop + screen.cursor_row * kCellHeight,
+           kCellWidth, kCellHeight}});
+    return;
+  }
+  shown_text_ = text;
+  if (text) {
+    shown_cells_ = screen.cells;
+    shown_cursor_column_ = screen.cursor_column;
+    shown_cursor_row_ = screen.cursor_row;
+    shown_cursor_on_ = cursor_on;
+  }
   // Allocated when first drawn into, so that start-up touches one frame, not two.
   if (next_.empty()) next_.resize(kFramePixels);
   RenderFrame(screen, cursor_on, next_);

@@ -2,6 +2,7 @@
 // keyboard, the mouse and the window's close button to the platform.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,13 @@ class SdlHost final : public Host {
   bool have_frame_ = false;
   bool redraw_all_ = true;
   bool pointer_shown_ = false;
+  // What the shown text frame was made of, so that a blink of the cursor over
+  // an unchanged text screen redraws one cell instead of the whole frame.
+  bool shown_text_ = false;
+  std::array<TextCell, kTextColumns * kTextRows> shown_cells_{};
+  int shown_cursor_column_ = -1;
+  int shown_cursor_row_ = -1;
+  bool shown_cursor_on_ = false;
   // The last key press was a Ctrl or Alt chord: the text that follows is not typed.
   bool swallow_text_ = false;
 };
