@@ -4,9 +4,10 @@
 # Every wait polls the screen with a generous time-out (slow shared machines),
 # never a fixed sleep alone.
 #
-# Typing: `xdotool type` gives a capital that the keymap lacks (Ñ, Á) in lower
-# case, because X reads a key bound to one keysym as a lower/upper pair; type
-# such a capital as `xdotool key shift+Ntilde`.
+# Typing: the display's keymap gets keys for the Spanish letters at its start
+# (xvfb_bind_spanish_keys). Without them `xdotool type` binds a spare key to each
+# such letter just before pressing it, and a client that reads the key before
+# the new binding now and then gets another character or none.
 
 # Seconds that a wait for the screen may take before the test fails.
 XVFB_TIMEOUT_S=${XVFB_TIMEOUT_S:-60}
@@ -37,6 +38,20 @@ xvfb_start() {
   done
   export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
   unset WAYLAND_DISPLAY
+  xvfb_bind_spanish_keys
+}
+
+# Binds the letters and marks of Spanish that the default keymap lacks to its
+# unused key codes, small and capital on one key, as a Spanish keyboard has them.
+xvfb_bind_spanish_keys() {
+  local pairs=("ntilde Ntilde" "aacute Aacute" "eacute Eacute" "iacute Iacute" "oacute Oacute"
+    "uacute Uacute" "udiaeresis Udiaeresis" "exclamdown" "questiondown")
+  local free
+  mapfile -t free < <(xmodmap -pke | awk 'NF <= 3 && $2 > 8 { print $2 }')
+  ((${#free[@]} >= ${#pairs[@]})) || xvfb_fail "the keymap has no room for the Spanish letters"
+  local bindings=() i
+  for i in "${!pairs[@]}"; do bindings+=(-e "keycode ${free[i]} = ${pairs[i]}"); done
+  xmodmap "${bindings[@]}" || xvfb_fail "cannot bind the Spanish letters"
 }
 
 # Starts a minimal window manager (evilwm, no frame) on the display and waits
