@@ -7,22 +7,23 @@ source_dir=$(realpath "$3")
 seconds=${4:-${CROMADIVINATA_FUZZ_SECONDS:-30}}
 
 # The targets carry their own sanitizers: build and run them once, from the plain build.
-if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+# Only the flags decide: the cache's option texts mention the sanitizers too.
+if grep -q -E '^CMAKE_(CXX|EXE_LINKER)_FLAGS:[A-Z]*=.*-fsanitize' "$build_dir/CMakeCache.txt" 2>/dev/null; then
   echo "SKIP: a sanitizer build; the fuzz targets run from the plain build"
-  exit 0
+  exit 77
 fi
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 cc=$(command -v clang-14 || command -v clang || true)
 if [[ -z $cxx || -z $cc ]]; then
   echo "SKIP: clang is not installed"
-  exit 0
+  exit 77
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$work/probe.cpp"
 if ! "$cxx" -fsanitize=fuzzer "$work/probe.cpp" -o "$work/probe" 2>/dev/null; then
   echo "SKIP: clang has no libFuzzer runtime (libclang-rt-14-dev)"
-  exit 0
+  exit 77
 fi
 
 fuzz_build="$build_dir/fuzz-build"
