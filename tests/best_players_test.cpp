@@ -22,6 +22,7 @@
 #include "records/records_file.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
+#include "tests/support/text_screen.h"
 
 namespace {
 
@@ -30,15 +31,7 @@ using records_image::Image;
 using records_image::ReadFile;
 using records_image::WriteFile;
 
-// Row of the text screen (1-based) without its trailing blanks.
-std::string Row(int row) {
-  std::string text;
-  for (int column = 0; column < platform::kTextColumns; ++column) {
-    text.push_back(static_cast<char>(platform::TheScreen().Cell(column, row - 1).character));
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+using test_support::Row;
 
 class BestPlayers : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "tests/support/text_screen.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ namespace keys = platform::keys;
 using platform::PcKey;
 using platform::TheScreen;
 
-// Row of the text screen (1-based) without its trailing blanks.
-std::string Row(int row) {
-  std::string text;
-  for (int column = 0; column < platform::kTextColumns; ++column) {
-    text.push_back(static_cast<char>(TheScreen().Cell(column, row - 1).character));
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+using test_support::Row;
 
 // 1-based column and row of the cursor.
 std::pair<int, int> Cursor() { return {TheScreen().cursor_column + 1, TheScreen().cursor_row + 1}; }

@@ -10,17 +10,11 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "tests/support/text_screen.h"
 
 namespace {
 
-std::string Row(int row) {
-  std::string text;
-  for (int column = 0; column < platform::kTextColumns; ++column) {
-    text.push_back(static_cast<char>(platform::TheScreen().Cell(column, row - 1).character));
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+using test_support::Row;
 
 class RuntimeTest : public ::testing::Test {
  protected:
