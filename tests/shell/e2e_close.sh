@@ -40,27 +40,10 @@ e2e_expect_exit 0
 # --- In the win dialog: the win is filed before the run ends.
 e2e_start_game
 w=$XVFB_WINDOW
-e2e_enter_name "íñigo álvarez"  # lower case: xdotool types a non-ASCII capital as a small letter
-enter_at=$(date +%s.%N)
-xdotool key --window "$w" Return
-e2e board "$w"
-for _ in 1 2 3; do
-  played=$(e2e play-win "$w")
-  read -r tries first_click last_click <<<"$played"
-  ((tries > 0)) && break
-  enter_at=$(date +%s.%N)
-  e2e click "$w" 195 265
-  e2e board "$w"
-done
-((tries > 0)) || xvfb_fail "three games without a win"
-[[ $(e2e dialog "$w") == win ]] || xvfb_fail "no win dialog"
-dialog_at=$(date +%s.%N)
+name="Ñoño Ibáñez"  # the capital Ñ through the keys the display binds at its start
+e2e_enter_name "$name"
+e2e_win_a_game "$w"
 e2e_close_window
 e2e_expect_exit 0
-[[ -f lista.dat ]] || xvfb_fail "the win closed in its dialog was not filed"
-stamp=$(e2e records lista.dat | sed -n 's/^1 [0-9a-f-]* \(-\?[0-9]*\)$/\1/p')
-e2e_expect_records lista.dat "$(e2e_one_win_records "$(e2e_cp437_hex "íñigo álvarez")" "$stamp")"
-low_s=$(awk -v a="$first_click" -v b="$last_click" 'BEGIN { printf "%d", b - a }')
-high_s=$(awk -v a="$enter_at" -v b="$dialog_at" 'BEGIN { printf "%d", b - a + 1 }')
-e2e_expect_plausible_time "$stamp" "$low_s" "$high_s" "${enter_at%.*}" "${dialog_at%.*}"
-e2e_pass "closed on the title screen, on the board and in the win dialog (filed, stamp $stamp)"
+e2e_expect_won_game_filed lista.dat "$name"
+e2e_pass "closed on the title screen, on the board and in the win dialog (filed, stamp $E2E_STAMP)"

@@ -142,6 +142,45 @@ e2e_expect_plausible_time() {
     xvfb_fail "elapsed stamp $stamp shows $shown_s s for a game of $low_s to $high_s s"
 }
 
+# From the title screen's last prompt: Enter, then games solved from the feedback
+# pegs until one is won (a game lost by bad luck in ten tries is followed by
+# another, three at most); ends with the win dialog up. Sets E2E_TRIES, the
+# clock times of the first and last click of the won game (E2E_FIRST_CLICK,
+# E2E_LAST_CLICK), of the Enter or play-again click that began it
+# (E2E_STARTED_GAME_AT) and of the dialog seen (E2E_DIALOG_AT).
+e2e_win_a_game() {
+  local w=$1 game played
+  E2E_STARTED_GAME_AT=$(date +%s.%N)
+  xdotool key --window "$w" Return
+  e2e board "$w"
+  for game in 1 2 3; do
+    played=$(e2e play-win "$w")
+    read -r E2E_TRIES E2E_FIRST_CLICK E2E_LAST_CLICK <<<"$played"
+    ((E2E_TRIES > 0)) && break
+    echo "game $game: not solved in ten tries; playing again"
+    [[ $(e2e dialog "$w") == loss ]] || xvfb_fail "no loss dialog after ten tries"
+    E2E_STARTED_GAME_AT=$(date +%s.%N)
+    e2e click "$w" 195 265  # "Volver a jugar"
+    e2e board "$w"
+  done
+  ((E2E_TRIES > 0)) || xvfb_fail "three games without a win"
+  [[ $(e2e dialog "$w") == win ]] || xvfb_fail "no win dialog"
+  E2E_DIALOG_AT=$(date +%s.%N)
+}
+
+# Checks that a records file holds just the game that e2e_win_a_game won, filed
+# under NAME (UTF-8) with a time that game can have taken; sets E2E_STAMP.
+e2e_expect_won_game_filed() {
+  local records=$1 name=$2 low_s high_s
+  [[ -f $records ]] || xvfb_fail "the win was not filed: no $records"
+  E2E_STAMP=$(e2e records "$records" | sed -n 's/^1 [0-9a-f-]* \(-\?[0-9]*\)$/\1/p')
+  [[ -n $E2E_STAMP ]] || xvfb_fail "no first entry in $records"
+  e2e_expect_records "$records" "$(e2e_one_win_records "$(e2e_cp437_hex "$name")" "$E2E_STAMP")"
+  low_s=$(awk -v a="$E2E_FIRST_CLICK" -v b="$E2E_LAST_CLICK" 'BEGIN { printf "%d", b - a }')
+  high_s=$(awk -v a="$E2E_STARTED_GAME_AT" -v b="$E2E_DIALOG_AT" 'BEGIN { printf "%d", b - a + 1 }')
+  e2e_expect_plausible_time "$E2E_STAMP" "$low_s" "$high_s" "${E2E_STARTED_GAME_AT%.*}" "${E2E_DIALOG_AT%.*}"
+}
+
 e2e_pass() {
   echo "PASS: $* ($((SECONDS - E2E_STARTED_AT)) s)"
 }
