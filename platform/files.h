@@ -1,6 +1,19 @@
-// The DOS-like file layer over POSIX descriptors: open, create, lock, seek,
-// block read and write, reserve, sync, close. Every call sets IoResult
-// (runtime.h) to 0 or to one of the error numbers below.
+// The DOS-like file layer under "lista.dat" and the driver directory: open,
+// create, lock, seek, block read and write, reserve, sync, close. Every call
+// sets IoResult (runtime.h) to 0 or to one of the error numbers below.
+//
+// The layer is two parts. files.cpp is shared by every system: the error
+// numbers, the errno table, the fault hook. A back end (files_posix.cpp, and
+// one file per further system) defines every operation declared below under
+// "Back end", keeping to the contract written beside each one and these rules:
+//  - every system call it makes runs through file_backend.h's CallWithFaults
+//    (or asks AskFileFault itself before it), so that tests can fail it;
+//  - it reports through FileSucceeded and FileFailed, with the errno value
+//    that names the cause (a system with other error codes translates them
+//    to errno values first), so that every system reports the same numbers;
+//  - an interrupted call is retried, a short read or write is continued, and
+//    a close is never retried;
+//  - it never blocks, except in LockFile, and then never longer than asked.
 #pragma once
 
 #include <cstddef>
@@ -41,11 +54,15 @@ const char* FileOpName(FileOp op);
 int ErrorNumberFor(FileOp op, int errno_value);
 
 struct FileHandle {
-  int fd = -1;
-  bool IsOpen() const { return fd >= 0; }
+  // The back end's descriptor or handle; kNoHandle when closed.
+  static constexpr std::intptr_t kNoHandle = -1;
+  std::intptr_t handle = kNoHandle;
+  bool IsOpen() const { return handle != kNoHandle; }
 };
 
 enum class FileLock { kShared, kExclusive };
+
+// --- Back end ----------------------------------------------------------------
 
 // Opens an existing regular file for reading and writing, following links.
 // Anything that is not a regular file is refused with kAccessDenied and is
@@ -75,6 +92,8 @@ bool SyncFile(FileHandle& file);
 bool CloseFile(FileHandle& file);
 // Closes a handle left open by a run that ended in the middle, reporting nothing.
 void AbandonFile(FileHandle& file);
+
+// --- Shared ------------------------------------------------------------------
 
 // Fault injection for tests: the hook runs before each system call of the layer.
 struct FileFault {
