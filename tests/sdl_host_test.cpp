@@ -1,14 +1,18 @@
 // The SDL host's own logic: PC codes of the window's keys, where the picture
-// stands in a window, pointer mapping, frame differences, and no display.
+// stands in a window, pointer mapping, frame differences, the scaled copy,
+// and no display.
 #include "platform/sdl/sdl_host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/sdl/frame_copy.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_fit.h"
 
@@ -199,6 +203,98 @@ TEST(FrameDifference, FindsChangedRowRunsAcrossTheirChangedColumns) {
   EXPECT_EQ(rects[0], (PixelRect{30, 24, 16, 3}));
   EXPECT_EQ(rects[1], (PixelRect{0, 100, 1, 1}));
   EXPECT_EQ(rects[2], (PixelRect{639, 479, 1, 1}));
+}
+
+// A picture whose every pixel differs from its neighbours in each byte width,
+// so that a copy from the wrong row or column shows.
+std::vector<std::uint8_t> NumberedPicture(int bytes) {
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * bytes);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint32_t value = static_cast<std::uint32_t>(x * 7 + y * 131) * 2654435761u;
+      std::memcpy(&picture[(static_cast<std::size_t>(y) * kScreenWidth + x) * bytes], &value,
+                  static_cast<std::size_t>(bytes));
+    }
+  }
+  return picture;
+}
+
+TEST(FrameCopy, ScalesARectOntoExactlyTheWindowPixelsThatMapBackIntoIt) {
+  struct Case {
+    int width, height;  // the window
+    int bytes;          // per pixel
+    PixelRect rect;     // of the picture
+  };
+  // clang-format off
+  const Case cases[] = {
+      {640, 480, 4, {0, 0, 640, 480}},     {640, 480, 4, {639, 479, 1, 1}},
+      {1280, 960, 4, {551, 2, 49, 48}},    {1920, 1440, 4, {0, 0, 640, 480}},
+      {1920, 1080, 4, {40, 24, 1, 1}},     // 2x with bars on both sides
+      {1000, 700, 4, {300, 200, 340, 280}}, // 1x with bars
+      {500, 377, 4, {0, 0, 640, 480}},     {500, 377, 4, {551, 2, 49, 48}},  // scaled down
+      {1280, 960, 2, {551, 2, 49, 48}},    {700, 500, 2, {0, 470, 640, 10}},
+      {1920, 1440, 3, {10, 10, 30, 5}},    {320, 240, 1, {1, 1, 1, 1}},     // a pixel too small to show
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << "x" << c.height << " at " << c.bytes << " bytes, rect " << c.rect.x
+                 << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height);
+    const std::vector<std::uint8_t> picture = NumberedPicture(c.bytes);
+    const std::size_t pitch = static_cast<std::size_t>(c.width) * c.bytes + 12;  // padded rows
+    std::vector<std::uint8_t> window(pitch * c.height, 0xEE);
+    const PixelRect viewport = FitPicture(c.width, c.height);
+    const PixelRect written =
+        ScaleRect(picture.data(), static_cast<std::size_t>(kScreenWidth) * c.bytes, viewport,
+                  c.rect, {window.data(), pitch, c.bytes});
+    const PixelRect expected = PictureToWindow(viewport, c.rect);
+    if (expected.width <= 0 || expected.height <= 0) {
+      EXPECT_EQ(written.width * written.height, 0);
+    } else {
+      EXPECT_EQ(written, expected);
+    }
+    const std::vector<std::uint8_t> untouched(static_cast<std::size_t>(c.bytes), 0xEE);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint8_t* at =
+            &window[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * c.bytes];
+        const auto [px, py] = WindowToPicture(viewport, x, y);
+        const bool inside = x >= viewport.x && x < viewport.x + viewport.width && y >= viewport.y &&
+                            y < viewport.y + viewport.height && px >= c.rect.x &&
+                            px < c.rect.x + c.rect.width && py >= c.rect.y &&
+                            py < c.rect.y + c.rect.height;
+        const std::uint8_t* want =
+            inside ? &picture[(static_cast<std::size_t>(py) * kScreenWidth + px) * c.bytes]
+                   : untouched.data();
+        ASSERT_EQ(std::memcmp(at, want, static_cast<std::size_t>(c.bytes)), 0)
+            << "window pixel " << x << "," << y << (inside ? " not copied" : " written");
+      }
+    }
+  }
+}
+
+TEST(FrameCopy, BarsCoverTheWindowOutsideThePictureOnce) {
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{
+           {640, 480}, {1000, 700}, {1920, 1080}, {320, 480}, {640, 300}, {1281, 961}}) {
+    const PixelRect viewport = FitPicture(width, height);
+    std::vector<int> cover(static_cast<std::size_t>(width) * height, 0);
+    auto paint = [&](const PixelRect& r) {
+      for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) ++cover[static_cast<std::size_t>(y) * width + x];
+      }
+    };
+    const std::vector<PixelRect> bars = BarRects(width, height, viewport);
+    for (const PixelRect& bar : bars) {
+      EXPECT_GT(bar.width * bar.height, 0) << width << "x" << height;
+      paint(bar);
+    }
+    paint(viewport);
+    EXPECT_TRUE(std::all_of(cover.begin(), cover.end(), [](int n) { return n == 1; }))
+        << width << "x" << height;
+    if (width == 640 && height == 480) {
+      EXPECT_TRUE(bars.empty());
+    }
+  }
 }
 
 TEST(SdlHostStartup, InvisibleVideoDriversCountAsNoWindowSystem) {

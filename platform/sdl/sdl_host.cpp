@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/input.h"
 #include "platform/keys.h"
+#include "platform/sdl/frame_copy.h"
 #include "platform/sdl/key_translation.h"
 
 namespace platform {
@@ -179,6 +180,28 @@ std::uint8_t TextScan(std::uint8_t character) {
   return 0;
 }
 
+// The window's pixels of the picture's rects, each scaled into place; what to
+// tell the window to update.
+std::vector<SDL_Rect> CopyScaled(const std::uint8_t* picture, std::size_t picture_pitch,
+                                 const PixelRect& viewport, const std::vector<PixelRect>& rects,
+                                 const PixelRows& window) {
+  std::vector<SDL_Rect> updates;
+  updates.reserve(rects.size());
+  for (const PixelRect& r : rects) {
+    const PixelRect written = ScaleRect(picture, picture_pitch, viewport, r, window);
+    if (written.width > 0) updates.push_back({written.x, written.y, written.width, written.height});
+  }
+  return updates;
+}
+
+void ClearBars(SDL_Surface* surface, const PixelRect& viewport) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  for (const PixelRect& bar : BarRects(surface->w, surface->h, viewport)) {
+    const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
+    SDL_FillRect(surface, &rect, black);
+  }
+}
+
 }  // namespace
 
 SdlHost::SdlHost() {
@@ -286,105 +309,48 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
   Draw(rects);
 }
 
+const std::uint8_t* SdlHost::FrameInLayout(std::uint32_t format, int bytes,
+                                           const std::vector<PixelRect>& rects) {
+  // The usual 24-bit X11 visual has the frame's own layout: no copy at all.
+  if (format == kFrameFormat) return reinterpret_cast<const std::uint8_t*>(shown_.data());
+  const std::size_t pitch = static_cast<std::size_t>(kScreenWidth) * bytes;
+  const bool fresh = converted_format_ != format;
+  converted_.resize(pitch * kScreenHeight);
+  converted_format_ = format;
+  const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
+  for (const PixelRect& r : fresh ? all : rects) {
+    const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
+    SDL_ConvertPixels(r.width, r.height, kFrameFormat, shown_.data() + first,
+                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)), format,
+                      converted_.data() + static_cast<std::size_t>(r.y) * pitch +
+                          static_cast<std::size_t>(r.x) * bytes,
+                      static_cast<int>(pitch));
+  }
+  return converted_.data();
+}
+
 void SdlHost::Draw(const std::vector<PixelRect>& rects) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
     redraw_all_ = true;  // try again at the next present or expose
     return;
   }
-  const int bytes = surface->format->BytesPerPixel;
-  const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
-  const std::vector<PixelRect>& picture_rects = rects.empty() ? all : rects;
   const bool whole = rects.empty();
-
-  // The frame is copied as it is when the surface has its pixel layout (the
-  // usual 24-bit X11 visual); otherwise through a copy in the surface's layout.
-  const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(shown_.data());
-  const std::size_t source_pitch = static_cast<std::size_t>(kScreenWidth) * bytes;
-  if (surface->format->format != kFrameFormat) {
-    const bool fresh = converted_format_ != surface->format->format;
-    converted_.resize(source_pitch * kScreenHeight);
-    converted_format_ = surface->format->format;
-    for (const PixelRect& r : fresh ? all : picture_rects) {
-      const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
-      SDL_ConvertPixels(r.width, r.height, kFrameFormat, shown_.data() + first,
-                        kScreenWidth * static_cast<int>(sizeof(std::uint32_t)),
-                        surface->format->format,
-                        converted_.data() + static_cast<std::size_t>(r.y) * source_pitch +
-                            static_cast<std::size_t>(r.x) * bytes,
-                        static_cast<int>(source_pitch));
-    }
-    source = converted_.data();
-  }
-
+  const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
+  const std::vector<PixelRect>& picture_rects = whole ? all : rects;
+  const int bytes = surface->format->BytesPerPixel;
+  const std::uint8_t* picture = FrameInLayout(surface->format->format, bytes, picture_rects);
   const PixelRect viewport = FitPicture(surface->w, surface->h);
-  if (whole) {
-    // Only the bars around the picture: the picture itself is written below,
-    // and clearing it first would write the whole window twice.
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const int right = viewport.x + viewport.width;
-    const int bottom = viewport.y + viewport.height;
-    const SDL_Rect bars[] = {{0, 0, surface->w, viewport.y},
-                             {0, bottom, surface->w, surface->h - bottom},
-                             {0, viewport.y, viewport.x, viewport.height},
-                             {right, viewport.y, surface->w - right, viewport.height}};
-    for (const SDL_Rect& bar : bars) {
-      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
-    }
-  }
+  // Only the bars: clearing the picture's place too would write it twice.
+  if (whole) ClearBars(surface, viewport);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
     redraw_all_ = true;
     return;
   }
-  std::vector<SDL_Rect> updates;
-  for (const PixelRect& r : picture_rects) {
-    const PixelRect target = PictureToWindow(viewport, r);
-    if (target.width <= 0 || target.height <= 0) continue;
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    int previous_source_row = -1;
-    const std::uint8_t* previous_row = nullptr;
-    for (int y = target.y; y < target.y + target.height; ++y) {
-      const int source_row = (y - viewport.y) * kScreenHeight / viewport.height;
-      std::uint8_t* out = pixels + static_cast<std::size_t>(y) * surface->pitch +
-                          static_cast<std::size_t>(target.x) * bytes;
-      const std::size_t span_bytes = static_cast<std::size_t>(target.width) * bytes;
-      if (source_row == previous_source_row) {
-        std::memcpy(out, previous_row, span_bytes);  // the same picture row, magnified
-        continue;
-      }
-      const std::uint8_t* in = source + static_cast<std::size_t>(source_row) * source_pitch;
-      const int scale = viewport.width / kScreenWidth;
-      if (bytes == 4 && scale >= 1 && viewport.width == scale * kScreenWidth) {
-        // A whole factor: each picture pixel is written scale times, with no
-        // division per window pixel.
-        const int first_column = (target.x - viewport.x) / scale;
-        const int columns = target.width / scale;
-        std::uint8_t* at = out;
-        for (int column = first_column; column < first_column + columns; ++column) {
-          std::uint32_t pixel;
-          std::memcpy(&pixel, in + static_cast<std::size_t>(column) * 4, 4);
-          for (int copy = 0; copy < scale; ++copy, at += 4) std::memcpy(at, &pixel, 4);
-        }
-      } else if (bytes == 4) {
-        for (int x = target.x; x < target.x + target.width; ++x) {
-          const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
-          std::uint32_t pixel;
-          std::memcpy(&pixel, in + static_cast<std::size_t>(source_column) * 4, 4);
-          std::memcpy(out + static_cast<std::size_t>(x - target.x) * 4, &pixel, 4);
-        }
-      } else {
-        for (int x = target.x; x < target.x + target.width; ++x) {
-          const int source_column = (x - viewport.x) * kScreenWidth / viewport.width;
-          std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes,
-                      in + static_cast<std::size_t>(source_column) * bytes,
-                      static_cast<std::size_t>(bytes));
-        }
-      }
-      previous_source_row = source_row;
-      previous_row = out;
-    }
-    updates.push_back({target.x, target.y, target.width, target.height});
-  }
+  const std::vector<SDL_Rect> updates =
+      CopyScaled(picture, static_cast<std::size_t>(kScreenWidth) * bytes, viewport, picture_rects,
+                 {static_cast<std::uint8_t*>(surface->pixels),
+                  static_cast<std::size_t>(surface->pitch), bytes});
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole) {
     SDL_UpdateWindowSurface(window_);

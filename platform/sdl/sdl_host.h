@@ -42,6 +42,10 @@ class SdlHost final : public Host {
   // Copies the shown frame into the window: every rect of it, or the whole
   // window (black bars included) when rects is empty.
   void Draw(const std::vector<PixelRect>& rects);
+  // The shown frame in a pixel layout of bytes per pixel, as rows of 640 pixels;
+  // rects are what changed since the last call in the same layout.
+  const std::uint8_t* FrameInLayout(std::uint32_t format, int bytes,
+                                    const std::vector<PixelRect>& rects);
   void Shutdown();
 
   SDL_Window* window_ = nullptr;
