@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game_state.h"
 #include "game/main_block.h"
 #include "platform/script/scripted_host.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ void ClickValue(platform::ScriptedHost& host, PegCode value) {
 void BM_ScriptedGame(benchmark::State& state) {
   // lista.dat is written in the current directory: a scratch one.
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::string scratch = (std::filesystem::temp_directory_path() / "cromadivinata-bench-XXXXXX").string();
+  std::string scratch =
+      (std::filesystem::temp_directory_path() / "cromadivinata-bench-XXXXXX").string();
   if (mkdtemp(scratch.data()) == nullptr) {
     state.SkipWithError("cannot make a scratch directory");
     return;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // Fill colour of each PegCode 0 to 8 (0, the empty slot, is the background).
 // NoPeg has no colour: nothing is drawn for it.

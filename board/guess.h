@@ -1,7 +1,7 @@
 // Entry of one try with the mouse: the palette, the empty button and the quit button.
 #pragma once
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // Every mark to FreeMark, then every slot of guess to NoPeg.
 void ClearGuess(MarkRow& marks, PegRow& guess, int count);

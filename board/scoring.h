@@ -1,7 +1,7 @@
 // The hidden code of a game and the scoring of a try against it.
 #pragma once
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // Scoring markers of SlotMarks.
 inline constexpr char FreeMark = 'Z';

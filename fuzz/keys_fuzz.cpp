@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game_state.h"
 #include "game/title_screen.h"
 #include "platform/console.h"
 #include "platform/script/scripted_host.h"
 #include "records/best_players.h"
+#include "state/game_state.h"
 
 namespace {
 

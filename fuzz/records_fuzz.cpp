@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/script/scripted_host.h"
 #include "records/best_players.h"
 #include "records/records_file.h"
+#include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "board/guess.h"
 #include "board/scoring.h"
 #include "game/config.h"
-#include "game/game_state.h"
 #include "game/title_screen.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -18,6 +17,7 @@
 #include "records/best_players.h"
 #include "records/dialogs.h"
 #include "records/records_file.h"
+#include "state/game_state.h"
 
 namespace {
 

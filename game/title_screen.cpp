@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/input.h"
 #include "platform/runtime.h"
+#include "state/game_state.h"
 
 namespace {
 

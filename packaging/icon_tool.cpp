@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "board/board.h"
-#include "game/game_state.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -49,9 +49,12 @@ struct IconSize {
   int pixels;
   const Crop* crop;
 };
-constexpr std::array<IconSize, 6> kSizes = {
-    {{16, &kFourPegs}, {32, &kFourPegs}, {48, &kNinePegs}, {64, &kNinePegs}, {128, &kNinePegs},
-     {256, &kNinePegs}}};
+constexpr std::array<IconSize, 6> kSizes = {{{16, &kFourPegs},
+                                             {32, &kFourPegs},
+                                             {48, &kNinePegs},
+                                             {64, &kNinePegs},
+                                             {128, &kNinePegs},
+                                             {256, &kNinePegs}}};
 
 // The board as a game shows it, with the pegs of kPegs chosen; false when graphics
 // cannot start from the driver directory.
@@ -142,7 +145,8 @@ bool WriteIconPng(const std::filesystem::path& path, const Image& image) {
   png.format = PNG_FORMAT_RGB;
   const bool written =
       png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), image.size * 3, nullptr) != 0;
-  if (!written) std::fprintf(stderr, "cromadivinata_icon_tool: %s: %s\n", path.c_str(), png.message);
+  if (!written)
+    std::fprintf(stderr, "cromadivinata_icon_tool: %s: %s\n", path.c_str(), png.message);
   png_image_free(&png);
   return written;
 }
@@ -156,13 +160,15 @@ bool WriteIconSvg(const std::filesystem::path& path, const Image& image) {
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << image.size << "\" height=\""
       << image.size << "\" viewBox=\"0 0 " << image.size << ' ' << image.size
       << "\" shape-rendering=\"crispEdges\">\n"
-      << "<rect width=\"" << image.size << "\" height=\"" << image.size << "\" fill=\"#000000\"/>\n";
+      << "<rect width=\"" << image.size << "\" height=\"" << image.size
+      << "\" fill=\"#000000\"/>\n";
   for (int y = 0; y < image.size; ++y) {
     int x = 0;
     while (x < image.size) {
       const std::uint32_t rgb = image.pixels[static_cast<std::size_t>(y * image.size + x)];
       int end = x + 1;
-      while (end < image.size && image.pixels[static_cast<std::size_t>(y * image.size + end)] == rgb) {
+      while (end < image.size &&
+             image.pixels[static_cast<std::size_t>(y * image.size + end)] == rgb) {
         ++end;
       }
       if (rgb != 0) {

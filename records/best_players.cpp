@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/input.h"
 #include "platform/runtime.h"
 #include "records/elapsed.h"
 #include "records/records_file.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "game/game_state.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 #include "records/elapsed.h"
+#include "state/game_state.h"
 
 namespace {
 

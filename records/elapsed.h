@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // Packs the six fields into the date-and-time layout, fields added, not masked.
 PackedTime PackFields(const TimeFields& fields);

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 inline constexpr int RecordSize = 260;
 inline constexpr int NameCapacity = 255;

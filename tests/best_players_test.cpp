@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
 #include "records/records_file.h"
+#include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
 #include "tests/support/text_screen.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "board/guess.h"
-#include "game/game_state.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "state/game_state.h"
 #include "tests/support/game_run.h"
 
 namespace {

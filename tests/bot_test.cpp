@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "state/game_state.h"
 #include "tests/support/game_run.h"
 
 namespace {

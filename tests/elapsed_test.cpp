@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "game/game_state.h"
 #include "records/records_file.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "game/config.h"
-#include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/script/scripted_host.h"
 #include "records/best_players.h"
 #include "records/records_file.h"
+#include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "game/game_state.h"
 #include "platform/runtime.h"
+#include "state/game_state.h"
 
 namespace {
 

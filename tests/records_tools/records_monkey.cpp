@@ -13,11 +13,11 @@
 #include <string>
 
 #include "game/config.h"
-#include "game/game_state.h"
 #include "game/main_block.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 
 namespace {

@@ -25,13 +25,13 @@
 #include <thread>
 #include <vector>
 
-#include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "records/best_players.h"
 #include "records/records_file.h"
+#include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 
 namespace {

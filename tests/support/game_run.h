@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "game/config.h"
-#include "game/game_state.h"
 #include "game/main_block.h"
 #include "platform/cp437.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
 #include "platform/stroke_font.h"
+#include "state/game_state.h"
 
 namespace test_support {
 

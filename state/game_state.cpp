@@ -1,4 +1,4 @@
 // The one instance of the game's shared state.
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 GameState Game;

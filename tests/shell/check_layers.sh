@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The include check: the tree passes, and each arrow that points the wrong way,
+# put alone into a scratch tree, fails it and names the file.
+# Usage: bash check_layers.sh <executable> <build dir> <source dir>
+set -euo pipefail
+source_dir=$3
+check="$source_dir/scripts/check-layers"
+
+"$check" "$source_dir" >/dev/null || { echo "FAIL: the tree does not pass the include check" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# file|line: each must fail the check.
+wrong=(
+  'board/board.h|#include "game/main_block.h"'
+  'records/elapsed.cpp|#include "game/config.h"'
+  'board/guess.cpp|#include "records/dialogs.h"'
+  'records/dialogs.cpp|#include "board/board.h"'
+  'state/game_state.h|#include "board/scoring.h"'
+  'state/game_state.h|#include "platform/sdl/sdl_host.h"'
+  'platform/mouse.cpp|#include "state/game_state.h"'
+  'platform/mouse.cpp|#include "platform/script/scripted_host.h"'
+  'platform/script/scripted_host.cpp|#include "platform/sdl/sdl_host.h"'
+  'platform/web/web_host.cpp|#include "game/main_block.h"'
+  'game/main_block.cpp|#include "platform/sdl/sdl_host.h"'
+  'game/main_block.cpp|#include <SDL.h>'
+  'platform/graphics.cpp|#  include <SDL2/SDL_video.h>'
+  'tests/board_test.cpp|#include <SDL.h>'
+  'board/board.cpp|#include "platform/input.h"'
+)
+# file|line: each must pass.
+right=(
+  'game/main_block.cpp|#include "board/board.h"'
+  'game/main_block.cpp|#include "records/dialogs.h"'
+  'records/dialogs.cpp|#include "state/game_state.h"'
+  'board/board.cpp|#include "platform/graphics.h"'
+  'platform/sdl/sdl_host.cpp|#include <SDL.h>'
+  'platform/sdl/sdl_host.cpp|#include "platform/input.h"'
+  'platform/web/web_host.cpp|#include "platform/web/web_host.h"'
+  'main.cpp|#include "platform/sdl/sdl_host.h"'
+  'tests/board_test.cpp|#include "platform/script/scripted_host.h"'
+)
+
+failures=0
+run_case() {
+  local expect=$1 entry=$2
+  local file=${entry%%|*} line=${entry#*|}
+  rm -rf "${scratch:?}"/*
+  mkdir -p "$scratch/$(dirname "$file")"
+  printf '// A scratch file.\n%s\n' "$line" >"$scratch/$file"
+  local output status=0
+  output=$("$check" "$scratch" 2>&1) || status=$?
+  if [[ $expect == fail ]]; then
+    if ((status == 0)) || [[ $output != *"$file"* ]]; then
+      echo "FAIL: $file with '$line' passed the check (or was not named): $output" >&2
+      failures=$((failures + 1))
+    fi
+  elif ((status != 0)); then
+    echo "FAIL: $file with '$line' failed the check: $output" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+for entry in "${wrong[@]}"; do run_case fail "$entry"; done
+for entry in "${right[@]}"; do run_case pass "$entry"; done
+
+((failures == 0)) || exit 1
+echo "PASS: the include check holds the layers (${#wrong[@]} wrong arrows, ${#right[@]} right ones)"
