@@ -53,6 +53,10 @@ const char* FileOpName(FileOp op) {
       return "sync";
     case FileOp::kClose:
       return "close";
+    case FileOp::kLimit:
+      return "limit";
+    case FileOp::kRemove:
+      return "remove";
   }
   return "?";
 }
@@ -68,7 +72,8 @@ const char* FileOpName(FileOp op) {
 // ENOMEM                                       -> 8   not enough memory
 // ENOSPC, EDQUOT, EFBIG                        -> 101 write fault (disk full)
 // anything else (EIO, ...): 100 for a read, stat or seek; 101 for a write,
-// reserve, truncate, sync or close; 5 for an open, create or lock.
+// reserve, truncate, sync, close, size limit or removal; 5 for an open,
+// create or lock.
 int ErrorNumberFor(FileOp op, int errno_value) {
   switch (errno_value) {
     case ENOENT:
@@ -115,6 +120,8 @@ int ErrorNumberFor(FileOp op, int errno_value) {
     case FileOp::kTruncate:
     case FileOp::kSync:
     case FileOp::kClose:
+    case FileOp::kLimit:
+    case FileOp::kRemove:
       return kWriteFault;
     case FileOp::kOpen:
     case FileOp::kCreate:

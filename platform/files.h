@@ -45,9 +45,11 @@ enum class FileOp {
   kWrite,
   kTruncate,
   kSync,
-  kClose
+  kClose,
+  kLimit,
+  kRemove
 };
-inline constexpr int kFileOpCount = 11;
+inline constexpr int kFileOpCount = 13;
 const char* FileOpName(FileOp op);
 
 // The error number that a failed operation reports for an errno value.
@@ -68,8 +70,18 @@ enum class FileLock { kShared, kExclusive };
 // Anything that is not a regular file is refused with kAccessDenied and is
 // never read or written; opening never blocks.
 bool OpenExisting(FileHandle& file, const char* name);
-// Creates a new file; fails when the name already exists (also as a dangling link).
-bool CreateNew(FileHandle& file, const char* name);
+// Opens an existing regular file for reading only, as OpenExisting does:
+// anything else is refused with kAccessDenied, and opening never blocks.
+bool OpenForReading(FileHandle& file, const char* name);
+// Creates a new file, or opens the one another process made meanwhile (then
+// created is false); fails when the name is a dangling link.
+bool CreateNew(FileHandle& file, const char* name, bool& created);
+// Sets same to whether name still names the open file (another process may
+// have removed or replaced it since the open).
+bool NamesFile(FileHandle& file, const char* name, bool& same);
+// Removes name when it still names the open file and nothing else; the
+// handle stays open.
+bool RemoveFile(FileHandle& file, const char* name);
 // Locks the whole file, blocking at most timeout_ms; kAccessDenied when not granted.
 bool LockFile(FileHandle& file, FileLock kind, int timeout_ms);
 bool UnlockFile(FileHandle& file);
@@ -86,6 +98,9 @@ bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t
 // cannot reserve without extending, succeeds with reserved false: the caller
 // grows the file another way.
 bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved);
+// The byte offset up to which this process may write to any file (a limit
+// on file size), INT64_MAX when there is none.
+bool FileSizeLimit(std::int64_t& limit);
 bool TruncateFile(FileHandle& file, std::int64_t length);
 bool SyncFile(FileHandle& file);
 // Closes the handle (also when the close fails).

@@ -2,12 +2,14 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/file_backend.h"
@@ -88,16 +90,15 @@ class LockTimer {
   bool armed_ = false;
 };
 
-}  // namespace
-
-bool OpenExisting(FileHandle& file, const char* name) {
+// Opens name with flags and keeps it only when it is a regular file.
+bool OpenRegular(FileHandle& file, const char* name, int flags) {
   file.handle = FileHandle::kNoHandle;
   // O_NONBLOCK: a FIFO or a device must not hold the game up before it is
   // refused; on a regular file it changes nothing.
   int fd = -1;
   if (const int error = CallWithFaults(FileOp::kOpen,
                                        [&] {
-                                         fd = ::open(name, kOpenFlags | O_NONBLOCK);
+                                         fd = ::open(name, flags | O_NONBLOCK);
                                          return ErrnoOf(fd);
                                        });
       error != 0) {
@@ -115,8 +116,35 @@ bool OpenExisting(FileHandle& file, const char* name) {
   return FileSucceeded();
 }
 
-bool CreateNew(FileHandle& file, const char* name) {
+// Whether name is, without following a link, the open file itself.
+int SameFile(const FileHandle& file, const char* name, bool& same) {
+  same = false;
+  struct stat open_info {};
+  struct stat named {};
+  int error =
+      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &open_info)); });
+  if (error == 0)
+    error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::lstat(name, &named)); });
+  if (error == ENOENT) return 0;
+  if (error != 0) return error;
+  same = S_ISREG(named.st_mode) && named.st_dev == open_info.st_dev &&
+         named.st_ino == open_info.st_ino;
+  return 0;
+}
+
+}  // namespace
+
+bool OpenExisting(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, kOpenFlags);
+}
+
+bool OpenForReading(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+bool CreateNew(FileHandle& file, const char* name, bool& created) {
   file.handle = FileHandle::kNoHandle;
+  created = false;
   int fd = -1;
   const int error = CallWithFaults(FileOp::kCreate, [&] {
     fd = ::open(name, kOpenFlags | O_CREAT | O_EXCL, 0666);
@@ -127,7 +155,23 @@ bool CreateNew(FileHandle& file, const char* name) {
   if (error == EEXIST) return OpenExisting(file, name);
   if (error != 0) return FileFailed(FileOp::kCreate, error);
   file.handle = fd;
+  created = true;
   return FileSucceeded();
+}
+
+bool NamesFile(FileHandle& file, const char* name, bool& same) {
+  const int error = SameFile(file, name, same);
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
+}
+
+bool RemoveFile(FileHandle& file, const char* name) {
+  bool same = false;
+  int error = SameFile(file, name, same);
+  // Never another file that took the name meanwhile.
+  if (error == 0 && same)
+    error = CallWithFaults(FileOp::kRemove, [&] { return ErrnoOf(::unlink(name)); });
+  if (error == ENOENT) error = 0;
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
 }
 
 bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
@@ -227,6 +271,17 @@ bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved) {
     return FileSucceeded();  // the caller grows the file another way
   if (error != 0) return FileFailed(FileOp::kReserve, error);
   reserved = true;
+  return FileSucceeded();
+}
+
+bool FileSizeLimit(std::int64_t& limit) {
+  struct rlimit size {};
+  const int error =
+      CallWithFaults(FileOp::kLimit, [&] { return ErrnoOf(::getrlimit(RLIMIT_FSIZE, &size)); });
+  if (error != 0) return FileFailed(FileOp::kLimit, error);
+  limit = size.rlim_cur == RLIM_INFINITY || size.rlim_cur > static_cast<rlim_t>(INT64_MAX)
+              ? INT64_MAX
+              : static_cast<std::int64_t>(size.rlim_cur);
   return FileSucceeded();
 }
 

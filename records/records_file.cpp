@@ -2,6 +2,8 @@
 #include "records/records_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -14,7 +16,11 @@ constexpr char kRecordsFileName[] = "lista.dat";
 
 // Open only inside SaveResult and the best-players screen.
 platform::FileHandle records_file;
+// Whether the open made the file: a save that cannot file into it removes it.
+bool created_here = false;
 int lock_timeout_ms = 5000;
+// How often a save opens the name afresh after finding the file it locked removed.
+constexpr int kReopenLimit = 8;
 
 std::int64_t PositionOffset(int position) {
   return static_cast<std::int64_t>(position) * RecordSize;
@@ -57,11 +63,12 @@ void OpenRecordsFile() {
   // A run that ended in the middle of a save (the tests run many in one
   // process) may have left its handle open: drop it, and its lock with it.
   platform::AbandonFile(records_file);
+  created_here = false;
   // Only a file that is not there is created: one that exists but cannot be
   // opened ends the run untouched, where creating it afresh would empty it.
   if (!platform::OpenExisting(records_file, kRecordsFileName) &&
       IoResult == platform::kFileNotFound) {
-    platform::CreateNew(records_file, kRecordsFileName);
+    platform::CreateNew(records_file, kRecordsFileName, created_here);
   }
   IoCheck();
 }
@@ -103,6 +110,27 @@ void SortRecords(RecordTable& table) {
   }
 }
 
+namespace {
+
+// Ends a store that failed, with the failure's number, after putting back
+// what the save found: the old table's bytes where the new one may have
+// been written in part, the old length, and no file at all where the save
+// made it. Best effort: the failure's report is the one that counts.
+[[noreturn]] void TakeBackStore(std::int64_t length, std::span<const std::uint8_t> old_table,
+                                bool written) {
+  const int failure = IoResult;
+  if (written) {
+    if (!old_table.empty()) platform::WriteAt(records_file, TableOffset, old_table);
+    if (length < FilledFileLength) platform::TruncateFile(records_file, length);
+  }
+  if (created_here) platform::RemoveFile(records_file, kRecordsFileName);
+  IoResult = failure;
+  IoCheck();
+  std::abort();  // IoCheck always ends the run on a failure
+}
+
+}  // namespace
+
 void StoreRecords(const RecordTable& table) {
   std::array<std::uint8_t, TableBytes> image{};
   for (int position = 1; position <= TableSlots; ++position) {
@@ -114,12 +142,36 @@ void StoreRecords(const RecordTable& table) {
   std::int64_t length = 0;
   platform::FileLength(records_file, length);
   IoCheck();
+  // The old table's bytes as they are now, to put back if the new table
+  // cannot be written whole.
+  std::array<std::uint8_t, TableBytes> old_image{};
+  const auto old_bytes =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(length - TableOffset, 0, TableBytes));
+  const std::span<const std::uint8_t> old_table(old_image.data(), old_bytes);
+  if (old_bytes > 0) {
+    platform::SeekFile(records_file, TableOffset);
+    IoCheck();
+    if (platform::ReadBlock(records_file, std::span<std::uint8_t>(old_image.data(), old_bytes)) !=
+            old_bytes &&
+        IoResult == 0) {
+      IoResult = platform::kReadFault;  // shortened meanwhile by someone who ignores the lock
+    }
+    IoCheck();
+  }
+
+  // The whole table must fit before a byte of it is written: a file-size
+  // limit below its end would cut the write short inside an entry.
+  std::int64_t limit = 0;
+  if (platform::FileSizeLimit(limit) && limit < FilledFileLength)
+    IoResult = platform::ErrorNumberFor(platform::FileOp::kWrite, EFBIG);
+  if (IoResult != 0) TakeBackStore(length, old_table, false);
+
   if (length < FilledFileLength) {
     // Room for the whole table first, so that a full disk cannot leave half a
     // record behind (every later game would then end with 100).
     bool reserved = false;
-    platform::ReserveSpace(records_file, FilledFileLength, reserved);
-    IoCheck();
+    if (!platform::ReserveSpace(records_file, FilledFileLength, reserved))
+      TakeBackStore(length, old_table, false);
     if (!reserved) {
       // A file system that cannot reserve: grow the file with empty entries,
       // which read as the positions beyond the end did, and take the growth
@@ -133,17 +185,13 @@ void StoreRecords(const RecordTable& table) {
       const auto empty_bytes = static_cast<std::size_t>(TableSlots - first + 1) * RecordSize;
       if (!platform::WriteAt(records_file, PositionOffset(first),
                              std::span<const std::uint8_t>(empties.data(), empty_bytes))) {
-        const int write_error = IoResult;
-        platform::TruncateFile(records_file, length);
-        IoResult = write_error;
+        TakeBackStore(length, {}, true);
       }
-      IoCheck();
     }
   }
   // One write for positions 1 to 11: a run killed at any moment leaves the old
-  // table or the new one, never a mixture.
-  platform::WriteAt(records_file, TableOffset, image);
-  IoCheck();
+  // table or the new one, never a mixture. A write that stops short is undone.
+  if (!platform::WriteAt(records_file, TableOffset, image)) TakeBackStore(length, old_table, true);
   platform::SyncFile(records_file);
   IoCheck();
 }
@@ -158,6 +206,18 @@ void SaveResult() {
   // Held until the close: a second game saving at the same time waits, and
   // then loads the table with this result in it.
   LockRecordsFile(RecordsLock::kExclusive);
+  // A game that could not file into the file it had just made removes it;
+  // one that opened that file meanwhile and waited for the lock opens the
+  // name afresh, so that its result does not go into a file nobody sees.
+  for (int reopened = 0; reopened < kReopenLimit; ++reopened) {
+    bool named = false;
+    platform::NamesFile(records_file, kRecordsFileName, named);
+    IoCheck();
+    if (named) break;
+    CloseRecordsFile();
+    OpenRecordsFile();
+    LockRecordsFile(RecordsLock::kExclusive);
+  }
   RecordTable table;
   table.fill(EmptyEntry);
   LoadRecords(table, TableSlots);

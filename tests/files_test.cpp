@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -83,18 +86,21 @@ TEST_F(Files, OnlyARegularFileOpensAndOpeningNeverBlocks) {
 }
 
 TEST_F(Files, CreateMakesOnlyWhatIsMissing) {
-  ASSERT_TRUE(platform::CreateNew(file, "new"));
+  bool created = false;
+  ASSERT_TRUE(platform::CreateNew(file, "new", created));
+  EXPECT_TRUE(created);
   ASSERT_TRUE(platform::WriteAt(file, 0, std::vector<std::uint8_t>{9, 9, 9}));
   platform::CloseFile(file);
   // Made meanwhile by someone else: opened as it is, never emptied.
-  ASSERT_TRUE(platform::CreateNew(file, "new"));
+  ASSERT_TRUE(platform::CreateNew(file, "new", created));
+  EXPECT_FALSE(created);
   std::int64_t length = 0;
   ASSERT_TRUE(platform::FileLength(file, length));
   EXPECT_EQ(length, 3);
   platform::CloseFile(file);
   // Through a dangling link nothing is made.
   std::filesystem::create_symlink("target", "dangling");
-  EXPECT_FALSE(platform::CreateNew(file, "dangling"));
+  EXPECT_FALSE(platform::CreateNew(file, "dangling", created));
   EXPECT_EQ(IoResult, 2);
   EXPECT_FALSE(std::filesystem::exists("target"));
 }
@@ -115,7 +121,8 @@ TEST_F(Files, ReadReportsTheEndOfTheFileOrACutRecord) {
 }
 
 TEST_F(Files, InterruptedAndPartialCallsAreRetried) {
-  ASSERT_TRUE(platform::CreateNew(file, "data"));
+  bool created = false;
+  ASSERT_TRUE(platform::CreateNew(file, "data", created));
   int calls = 0;
   platform::SetFileFaultHook([&](FileOp) {
     platform::FileFault fault;
@@ -144,6 +151,67 @@ TEST_F(Files, ReservationKeepsTheLength) {
   ASSERT_TRUE(platform::FileLength(file, length));
   EXPECT_EQ(length, 1300);
   EXPECT_EQ(std::filesystem::file_size("data"), 1300U);
+}
+
+TEST_F(Files, WritePastTheSizeLimitFailsWithoutKillingTheProcess) {
+  records_image::WriteFile("data", {});
+  ASSERT_TRUE(platform::OpenExisting(file, "data"));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const struct rlimit size = {100, 100};
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(254);
+    std::int64_t limit = 0;
+    if (!platform::FileSizeLimit(limit) || limit != 100) _exit(253);
+    const bool wrote = platform::WriteAt(file, 0, std::vector<std::uint8_t>(200, 1));
+    _exit(!wrote && IoResult == 101 ? 0 : 252);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::int64_t limit = 0;
+  ASSERT_TRUE(platform::FileSizeLimit(limit));
+  EXPECT_EQ(limit, INT64_MAX);
+}
+
+TEST_F(Files, RemovalTakesOnlyTheOpenFileItself) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // what happens to the name after the open
+    bool named;                    // the name still names the open file
+    bool removed;                  // the name is gone afterwards
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, true, true},
+      {"removed meanwhile", [] { std::filesystem::remove("data"); }, false, true},
+      {"replaced by another file",
+       [] {
+         std::filesystem::rename("data", "old");
+         records_image::WriteFile("data", {4});
+       },
+       false, false},
+      {"replaced by a link to it",
+       [] {
+         std::filesystem::rename("data", "old");
+         std::filesystem::create_symlink("old", "data");
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("data");
+    std::filesystem::remove("old");
+    records_image::WriteFile("data", {1, 2, 3});
+    ASSERT_TRUE(platform::OpenExisting(file, "data"));
+    c.change();
+    bool named = !c.named;
+    ASSERT_TRUE(platform::NamesFile(file, "data", named));
+    EXPECT_EQ(named, c.named);
+    ASSERT_TRUE(platform::RemoveFile(file, "data"));
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status("data")), !c.removed);
+    platform::CloseFile(file);
+  }
 }
 
 TEST_F(Files, LockWaitsBlockedUntilLetGoOrTheLimit) {

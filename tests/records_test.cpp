@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -374,6 +376,135 @@ TEST_F(RecordsFile, FailedGrowthWithoutReservationIsTakenBack) {
   });
   EXPECT_EQ(Save("N", 25), 101);
   EXPECT_EQ(ReadFile(kFile).value(), before);
+}
+
+// The three files a store meets: none, a short one, a full one.
+struct StartingFile {
+  const char* what;
+  std::optional<Bytes> bytes;  // nullopt: no file
+};
+
+std::vector<StartingFile> StartingFiles() {
+  const Bytes full = Image(TiedTable());
+  return {{"no file", std::nullopt},
+          {"1300 bytes", Bytes(full.begin(), full.begin() + 1300)},
+          {"a full file", full}};
+}
+
+// The file after a save that ended with code: the old one exactly (absent
+// when it was) after a failure, the new valid table after success.
+void ExpectOldOrNew(const StartingFile& start, int code, bool saved) {
+  const std::optional<Bytes> after = ReadFile(kFile);
+  if (!saved) {
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(after.has_value(), start.bytes.has_value()) << "a file was left behind or lost";
+    if (after && start.bytes) {
+      EXPECT_EQ(*after, *start.bytes);
+    }
+    return;
+  }
+  EXPECT_EQ(code, kSaved & 0xFF);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(records_image::TableFault(*after), "");
+  bool filed = false;
+  for (int position = 1; position <= TableSlots; ++position)
+    filed = filed || NameText(EntryAt(*after, position)) == "N";
+  EXPECT_TRUE(filed);
+}
+
+TEST_F(RecordsFile, FileSizeLimitBelowTheTableEndsWith101BeforeWriting) {
+  for (const StartingFile& start : StartingFiles()) {
+    for (const rlim_t limit : {0, 259, 260, 2048, 3119, 3120}) {
+      SCOPED_TRACE(std::string(start.what) + ", limit " + std::to_string(limit));
+      std::filesystem::remove(kFile);
+      if (start.bytes) WriteFile(kFile, *start.bytes);
+      // The limit is the process's: set in a child, so the test runner keeps none.
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      if (child == 0) {
+        const struct rlimit size = {limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(254);
+        // Refused before writing: not a byte goes out under a limit below the table's end.
+        platform::SetFileFaultHook([limit](platform::FileOp op) {
+          if (op == platform::FileOp::kWrite && limit < 3120) _exit(253);
+          return platform::FileFault{};
+        });
+        _exit(Save("N", 25) & 0xFF);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+      ExpectOldOrNew(start, WEXITSTATUS(status), limit >= 3120);
+    }
+  }
+}
+
+TEST_F(RecordsFile, TableWriteCutShortIsUndone) {
+  for (const bool reservation : {true, false}) {
+    for (const StartingFile& start : StartingFiles()) {
+      SCOPED_TRACE(std::string(start.what) + (reservation ? "" : ", no reservation"));
+      host.Install();
+      std::filesystem::remove(kFile);
+      if (start.bytes) WriteFile(kFile, *start.bytes);
+      // The table's write gets 1000 bytes out, then the disk fails it; the
+      // writes that follow (putting the old bytes back) go through.
+      int table_writes = 0;
+      bool growing = !reservation && (!start.bytes || start.bytes->size() < 3120);
+      platform::SetFileFaultHook([&](platform::FileOp op) {
+        platform::FileFault fault;
+        if (op == platform::FileOp::kReserve && !reservation) fault.error = EOPNOTSUPP;
+        if (op != platform::FileOp::kWrite) return fault;
+        if (growing) {  // the empty entries' write comes first, whole
+          growing = false;
+          return fault;
+        }
+        ++table_writes;
+        if (table_writes == 1) fault.max_bytes = 1000;
+        if (table_writes == 2) fault.error = ENOSPC;
+        return fault;
+      });
+      const int code = Save("N", 25);
+      platform::SetFileFaultHook({});
+      EXPECT_GE(table_writes, 2);
+      ExpectOldOrNew(start, code, false);
+    }
+  }
+}
+
+// A game that removes the file it made, while another game that opened it
+// waits for its lock: the waiting game files its result under the name.
+TEST_F(RecordsFile, SaveThatFindsItsFileRemovedOpensTheNameAfresh) {
+  WriteFile(kFile, {});
+  const int other = ::open(kFile.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(other);  // the lock is the parent's alone
+    _exit(Save("N", 25) & 0xFF);
+  }
+  // Wait until the child holds the file open (it then waits for the lock).
+  const std::filesystem::path fds = "/proc/" + std::to_string(child) + "/fd";
+  const std::string wanted = std::filesystem::canonical(kFile).string();
+  bool holding = false;
+  for (int tries = 0; !holding && tries < 500; ++tries) {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+      holding = holding || std::filesystem::read_symlink(fd.path(), error).string() == wanted;
+    }
+    if (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(holding) << "the save never opened the file";
+  ASSERT_EQ(::unlink(kFile.c_str()), 0);
+  ::close(other);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kSaved & 0xFF);
+  const std::optional<Bytes> after = ReadFile(kFile);
+  ASSERT_TRUE(after.has_value()) << "the result went into the removed file";
+  EXPECT_EQ(NameText(EntryAt(*after, 1)), "N");
 }
 
 TEST_F(RecordsFile, InterruptedAndPartialCallsAreRetriedToTheEnd) {
