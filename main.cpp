@@ -1,14 +1,33 @@
-// Entry point of the game: the SDL host around the game's main block.
+// Entry point of the game: the command line, then the SDL host around the game's main block.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/main_block.h"
 #include "platform/host.h"
+#include "platform/options.h"
 #include "platform/sdl/sdl_host.h"
 
+#ifndef CROMADIVINATA_VERSION
+#error "CROMADIVINATA_VERSION must give the game's version"
+#endif
+
 namespace {
+
+// The installed game keeps one list per player, however it is started; the
+// build tree's keeps it where it is started, as the game always did.
+#if CROMADIVINATA_LIST_IN_PLAYER_FOLDER
+constexpr platform::ListPlace kDefaultListPlace = platform::ListPlace::kPlayerFolder;
+#else
+constexpr platform::ListPlace kDefaultListPlace = platform::ListPlace::kCurrentFolder;
+#endif
 
 // A process started with standard input, output or error closed would hand that
 // number to the first file it opens, and the console's output would land in the
@@ -24,11 +43,55 @@ void OpenStandardDescriptors() {
   }
 }
 
+// Output nobody reads never changes how the run ends: the console's writes
+// never fail, so a closed pipe is not a reason to die of SIGPIPE.
+void IgnoreClosedPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
+void Say(std::FILE* stream, const std::string& text) {
+  std::fputs(text.c_str(), stream);
+  std::fflush(stream);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  IgnoreClosedPipes();
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const platform::ProgramOptions options = platform::ParseOptions(arguments, kDefaultListPlace);
+  switch (options.action) {
+    case platform::ProgramAction::kHelp:
+      Say(stdout, platform::HelpText("cromadivinata", kDefaultListPlace));
+      return 0;
+    case platform::ProgramAction::kVersion:
+      Say(stdout, platform::VersionText(CROMADIVINATA_VERSION));
+      return 0;
+    case platform::ProgramAction::kUsageError:
+      Say(stderr,
+          "cromadivinata: " + options.error + "\nTry 'cromadivinata --help' for the options.\n");
+      return platform::kUsageExitCode;
+    case platform::ProgramAction::kPlay:
+      break;
+  }
+  if (options.list_place == platform::ListPlace::kPlayerFolder) {
+    const auto folder = platform::PlayerFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const std::string problem =
+        folder ? platform::EnterFolder(*folder)
+               : "neither XDG_DATA_HOME nor HOME names a folder for the best players";
+    if (!problem.empty()) {
+      const std::string text = "cromadivinata: " + problem + "\n";
+      Say(stderr, text);
+      if (options.from_menu) platform::ShowStartErrorBox(text);
+      return platform::kPlayerFolderExitCode;
+    }
+  }
   platform::SdlHost host;
+  host.SetReportInMessageBox(options.from_menu);
   platform::SetHost(&host);
   MainBlock();
 }

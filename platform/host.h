@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/screen.h"
 
@@ -21,6 +22,8 @@ class Host {
 
   // Whether a pointing-device service can exist at all (a window system is there).
   virtual bool HasPointerService() const = 0;
+  // Why there is none, for the line that ends such a run.
+  virtual std::string NoPointerReason() const { return "no window system (no display)"; }
   // Whether that service answers its reset.
   virtual bool PointerAnswers() const { return true; }
   // Whether a display is available for graphics.

@@ -2,6 +2,7 @@
 #include "platform/mouse.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/input.h"
@@ -77,8 +78,8 @@ void MouseStartup() {
   ReadInterruptVector(kMouseInterrupt, MouseVector);
   if (MouseVector == 0) {
     // Ends as the game does without a pointer service, but never silently.
-    std::fputs("cromadivinata: no window system (no display), so there is no mouse; ending\n",
-               stderr);
+    const std::string reason = platform::CurrentHost().NoPointerReason();
+    std::fprintf(stderr, "cromadivinata: %s, so there is no mouse; ending\n", reason.c_str());
     std::fflush(stderr);
     EndProgram(0);
   }

@@ -3,18 +3,28 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
+
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/input.h"
 #include "platform/keys.h"
+#include "platform/options.h"
 #include "platform/sdl/frame_copy.h"
 #include "platform/sdl/key_translation.h"
 
@@ -33,6 +43,62 @@ void CatchInterruptSignal() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+}
+
+// SIGTERM and SIGHUP (a log-out, kill, a closed terminal) are the window's close
+// request. A handler may only touch a lock-free atomic: the game's thread turns
+// it into the request after its wait, which a signal cuts short or which lasts
+// at most 100 ms anyway.
+std::atomic<bool> close_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// While the report's message box is up, the run's code is decided: a close
+// signal then ends the process at once with it.
+volatile sig_atomic_t decided_exit_code = -1;
+
+extern "C" void OnCloseSignal(int) {
+  if (decided_exit_code >= 0) _exit(decided_exit_code);
+  close_signalled.store(true, std::memory_order_relaxed);
+}
+
+void CatchCloseSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+// Set by Xlib's handlers when the display's connection breaks (the X server
+// ended); read on the game's thread, where Xlib calls them.
+bool display_connection_lost = false;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int OnDisplayIoError(Display*) {
+  display_connection_lost = true;
+  return 0;
+}
+// Returning, instead of Xlib's exit(1), lets the run go on without the display
+// to its end, so that a win waiting in its dialog is still filed.
+void OnDisplayIoErrorExit(Display*, void*) { display_connection_lost = true; }
+#endif
+
+// What the process lacks when SDL could not open a window: SDL itself says only
+// that no video device is there.
+std::string StartFailureReason(const char* sdl_error) {
+  const int probe = ::dup(STDERR_FILENO);
+  if (probe < 0 && (errno == EMFILE || errno == ENFILE)) {
+    return "too many open files, so no window could be opened";
+  }
+  if (probe >= 0) ::close(probe);
+  constexpr std::size_t kProbeBytes = std::size_t{16} << 20;
+  void* memory = std::malloc(kProbeBytes);
+  std::free(memory);
+  const std::string_view error = sdl_error != nullptr ? sdl_error : "";
+  if (memory == nullptr || error.find("memory") != std::string_view::npos) {
+    return "not enough memory, so no window could be opened";
+  }
+  return "no window system (no display)";
 }
 
 bool IsModifierKey(SDL_Keycode sym) {
@@ -213,13 +279,18 @@ SdlHost::SdlHost() {
   // A windowed game has no reason to switch the desktop's compositing off.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   CatchInterruptSignal();
+  CatchCloseSignals();
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    NoteStartFailure();
+    return;
+  }
   sdl_started_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view driver_name = driver != nullptr ? driver : "";
   // SDL falls back to these when no display can be reached; they show nothing.
   if (driver_name.empty() || driver_name == "offscreen" || driver_name == "dummy") {
+    NoteStartFailure();
     Shutdown();
     return;
   }
@@ -238,9 +309,11 @@ SdlHost::SdlHost() {
   window_ = SDL_CreateWindow("Cromadivinata", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
+    NoteStartFailure();
     Shutdown();
     return;
   }
+  if (x11_) WatchDisplayConnection();
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   // The pointer stays hidden until the mouse layer shows it in graphics mode.
   SDL_ShowCursor(SDL_DISABLE);
@@ -269,7 +342,7 @@ PixelRect SdlHost::Viewport() const {
 }
 
 void SdlHost::Present(const Screen& screen, bool cursor_on) {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || DisplayGone()) return;
   if (screen.pointer_visible != pointer_shown_) {
     SDL_ShowCursor(screen.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     pointer_shown_ = screen.pointer_visible;
@@ -361,15 +434,21 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
 }
 
 void SdlHost::WaitForInput(int timeout_ms) {
-  if (window_ == nullptr) {
+  TakeCloseSignal();
+  if (window_ == nullptr || DisplayGone()) {
     // Nothing can arrive but a signal, which ends the sleep early.
-    if (timeout_ms != 0) poll(nullptr, 0, timeout_ms);
+    if (timeout_ms != 0 && !CloseRequested()) poll(nullptr, 0, timeout_ms);
+    TakeCloseSignal();
     return;
   }
+  if (CloseRequested()) timeout_ms = 0;  // the screens leave without waiting
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return;
-  Handle(event);
-  while (SDL_PollEvent(&event) != 0) Handle(event);
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+    Handle(event);
+    while (!DisplayGone() && SDL_PollEvent(&event) != 0) Handle(event);
+  }
+  TakeCloseSignal();
+  DisplayGone();
 }
 
 void SdlHost::Handle(const SDL_Event& event) {
@@ -487,6 +566,14 @@ TimeOfDay SdlHost::Now() {
 
 void SdlHost::EndProcess(int code) {
   std::fflush(nullptr);
+  // A run whose display went away did not end as the player chose, even when
+  // its screens then ended it normally.
+  if (display_gone_ && code == 0) code = kDisplayLostExitCode;
+  if (report_in_message_box_ && code != 0 && code != kBreakExitCode && sdl_started_ &&
+      !display_gone_) {
+    ShowReportBox(code);
+  }
+  if (display_gone_) std::_Exit(code);  // nothing of SDL or Xlib may run any more
   // On X11, SDL wakes its own waits by sending an event to the window over a
   // second connection; one still on its way when the window is destroyed comes
   // back as an error when SDL_Quit closes that connection, and Xlib then ends
@@ -494,6 +581,57 @@ void SdlHost::EndProcess(int code) {
   // the X server takes the window down with the connection.
   if (!x11_) Shutdown();
   std::exit(code);
+}
+
+// --- Process life ------------------------------------------------------------
+
+void SdlHost::TakeCloseSignal() {
+  if (close_signalled.exchange(false, std::memory_order_relaxed)) PostCloseRequest();
+}
+
+void SdlHost::NoteStartFailure() { no_window_reason_ = StartFailureReason(SDL_GetError()); }
+
+void SdlHost::WatchDisplayConnection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  // The Xlib that SDL already uses, not another one: nothing new is linked or loaded.
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  auto* set_handler =
+      reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  // Xlib from 1.7 on; an older one keeps ending the process with code 1.
+  auto* set_exit_handler =
+      reinterpret_cast<decltype(&XSetIOErrorExitHandler)>(dlsym(xlib, "XSetIOErrorExitHandler"));
+  if (set_handler != nullptr && set_exit_handler != nullptr) {
+    set_handler(OnDisplayIoError);
+    set_exit_handler(info.info.x11.display, OnDisplayIoErrorExit, nullptr);
+  }
+  dlclose(xlib);
+#endif
+}
+
+bool SdlHost::DisplayGone() {
+  if (display_gone_ || !display_connection_lost) return display_gone_;
+  display_gone_ = true;
+  std::fputs("cromadivinata: the display went away; the run ends as if its window were closed\n",
+             stderr);
+  std::fflush(stderr);
+  PostCloseRequest();
+  return true;
+}
+
+void SdlHost::ShowReportBox(int code) {
+  std::string report = ConsoleTranscriptUtf8();
+  while (!report.empty() && (report.back() == '\n' || report.back() == ' ')) report.pop_back();
+  if (report.empty()) report = "The game ended with exit code " + std::to_string(code) + ".";
+  decided_exit_code = code;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", report.c_str(), window_);
+}
+
+void ShowStartErrorBox(const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", text.c_str(), nullptr);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -27,12 +28,25 @@ class SdlHost final : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   bool HasPointerService() const override { return window_ != nullptr; }
+  std::string NoPointerReason() const override { return no_window_reason_; }
   void Present(const Screen& screen, bool cursor_on) override;
   void WaitForInput(int timeout_ms) override;
   TimeOfDay Now() override;
   [[noreturn]] void EndProcess(int code) override;
 
+  // Started from the desktop menu: a run that ends with an error code also
+  // shows its report in a message box, since nobody reads standard output.
+  void SetReportInMessageBox(bool on) { report_in_message_box_ = on; }
+
  private:
+  // Process life: SIGTERM and SIGHUP as the window's close, the display's end,
+  // why the window could not open, and the report of an error end.
+  void TakeCloseSignal();
+  void WatchDisplayConnection();
+  bool DisplayGone();
+  void NoteStartFailure();
+  void ShowReportBox(int code);
+
   void Handle(const SDL_Event& event);
   void HandleKey(const SDL_Event& event);
   void HandleText(const char* utf8);
@@ -50,7 +64,10 @@ class SdlHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   bool sdl_started_ = false;
-  bool x11_ = false;                  // SDL drives an X11 display
+  bool x11_ = false;  // SDL drives an X11 display
+  std::string no_window_reason_ = "no window system (no display)";
+  bool report_in_message_box_ = false;
+  bool display_gone_ = false;         // noticed, and SDL is no longer called
   std::vector<std::uint32_t> shown_;  // the frame in the window, 0xRRGGBB
   std::vector<std::uint32_t> next_;   // the frame being rendered
   // shown_ in the window surface's pixel layout, when that is not the frame's own.
@@ -69,5 +86,9 @@ class SdlHost final : public Host {
   // The last key press was a Ctrl or Alt chord: the text that follows is not typed.
   bool swallow_text_ = false;
 };
+
+// A message box for an error before the game starts, when nobody reads
+// standard error (started from the desktop menu).
+void ShowStartErrorBox(const std::string& text);
 
 }  // namespace platform

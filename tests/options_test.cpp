@@ -1,0 +1,179 @@
+// Tests of the desktop program's command line and the player's data folder.
+#include "platform/options.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::ListPlace;
+using platform::ProgramAction;
+
+platform::ProgramOptions Parse(std::vector<std::string_view> arguments,
+                               ListPlace default_place = ListPlace::kCurrentFolder) {
+  return platform::ParseOptions(arguments, default_place);
+}
+
+TEST(Options, EachCommandLineGivesItsActionAndListPlace) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    ListPlace default_place;
+    ProgramAction action;
+    ListPlace place;
+    bool from_menu;
+  };
+  const std::vector<Case> cases = {
+      {{}, ListPlace::kCurrentFolder, ProgramAction::kPlay, ListPlace::kCurrentFolder, false},
+      {{}, ListPlace::kPlayerFolder, ProgramAction::kPlay, ListPlace::kPlayerFolder, false},
+      {{"--here"},
+       ListPlace::kPlayerFolder,
+       ProgramAction::kPlay,
+       ListPlace::kCurrentFolder,
+       false},
+      {{"--player-folder"},
+       ListPlace::kCurrentFolder,
+       ProgramAction::kPlay,
+       ListPlace::kPlayerFolder,
+       false},
+      // The last of two places counts, as a launcher's choice can be overridden after it.
+      {{"--player-folder", "--here"},
+       ListPlace::kCurrentFolder,
+       ProgramAction::kPlay,
+       ListPlace::kCurrentFolder,
+       false},
+      {{"--menu", "--player-folder"},
+       ListPlace::kCurrentFolder,
+       ProgramAction::kPlay,
+       ListPlace::kPlayerFolder,
+       true},
+      {{"--help"},
+       ListPlace::kCurrentFolder,
+       ProgramAction::kHelp,
+       ListPlace::kCurrentFolder,
+       false},
+      {{"--here", "--version"},
+       ListPlace::kPlayerFolder,
+       ProgramAction::kVersion,
+       ListPlace::kCurrentFolder,
+       false},
+  };
+  for (const Case& c : cases) {
+    const auto options = Parse(c.arguments, c.default_place);
+    const std::string name = c.arguments.empty() ? "(none)" : std::string(c.arguments[0]);
+    EXPECT_EQ(options.action, c.action) << name;
+    EXPECT_EQ(options.list_place, c.place) << name;
+    EXPECT_EQ(options.from_menu, c.from_menu) << name;
+    EXPECT_TRUE(options.error.empty()) << name;
+  }
+}
+
+TEST(Options, AnythingElseIsAUsageErrorThatNamesIt) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"--hlep"}, {"-h"}, {"--help=1"}, {"lista.dat"}, {"--here", "-"}, {"--version", "--x"}};
+  for (const auto& arguments : cases) {
+    const auto options = Parse(arguments);
+    EXPECT_EQ(options.action, ProgramAction::kUsageError) << arguments.back();
+    EXPECT_NE(options.error.find("'" + std::string(arguments.back()) + "'"), std::string::npos)
+        << options.error;
+  }
+}
+
+TEST(Options, HelpNamesEveryOptionTheExitCodesAndTheDefaultPlace) {
+  const std::string help = platform::HelpText("cromadivinata", ListPlace::kPlayerFolder);
+  for (const char* word : {"--here", "--player-folder", "--menu", "--help", "--version",
+                           "lista.dat", "XDG_DATA_HOME", "SIGTERM", "SIGHUP"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  for (const char* code :
+       {"\n  0 ", "\n  1 ", "\n  2 ", "\n  64 ", "\n  69 ", "\n  73 ", "\n  255 ", "100", "101"}) {
+    EXPECT_NE(help.find(code), std::string::npos) << code;
+  }
+  EXPECT_NE(help.find("by default in the player's data folder"), std::string::npos);
+  EXPECT_NE(platform::HelpText("cromadivinata", ListPlace::kCurrentFolder)
+                .find("by default in the folder the game is started in"),
+            std::string::npos);
+  // Every line fits a terminal of 80 columns.
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+  // Every option parses: no row of the table lacks its name in the help, or the reverse.
+  for (std::size_t at = help.find("  --"); at != std::string::npos;
+       at = help.find("  --", at + 1)) {
+    const std::string name = help.substr(at + 2, help.find(' ', at + 2) - at - 2);
+    EXPECT_NE(Parse({name}).action, ProgramAction::kUsageError) << name;
+  }
+}
+
+TEST(Options, PlayerFolderFollowsTheBaseDirectoryRules) {
+  struct Case {
+    const char* xdg_data_home;
+    const char* home;
+    std::optional<std::string> folder;
+  };
+  const std::vector<Case> cases = {
+      {"/data", "/home/ana", "/data/cromadivinata"},
+      {nullptr, "/home/ana", "/home/ana/.local/share/cromadivinata"},
+      {"", "/home/ana", "/home/ana/.local/share/cromadivinata"},
+      {"relative/data", "/home/ana", "/home/ana/.local/share/cromadivinata"},
+      {nullptr, nullptr, std::nullopt},
+      {"relative", "also/relative", std::nullopt},
+      {"/data", nullptr, "/data/cromadivinata"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::PlayerFolder(c.xdg_data_home, c.home), c.folder)
+        << (c.xdg_data_home ? c.xdg_data_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+class EnterFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/options_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch_ = pattern;
+    previous_ = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(scratch_);
+  }
+  std::filesystem::path scratch_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(EnterFolderTest, MakesMissingFoldersPrivateAndEntersThem) {
+  const std::filesystem::path folder = scratch_ / "share" / "cromadivinata";
+  ASSERT_EQ(platform::EnterFolder(folder.string()), "");
+  EXPECT_EQ(std::filesystem::current_path(), folder);
+  for (const auto& made : {scratch_ / "share", folder}) {
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
+  // A second start finds it and leaves it as it is.
+  chmod(folder.c_str(), 0750);
+  ASSERT_EQ(platform::EnterFolder(folder.string()), "");
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0750u);
+}
+
+TEST_F(EnterFolderTest, AFileInTheWayIsReportedAndTheFolderIsNotEntered) {
+  const std::filesystem::path blocker = scratch_ / "share";
+  {
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  const std::string problem = platform::EnterFolder((blocker / "cromadivinata").string());
+  EXPECT_NE(problem.find(blocker.string()), std::string::npos) << problem;
+  EXPECT_EQ(std::filesystem::current_path(), previous_);
+}
+
+}  // namespace

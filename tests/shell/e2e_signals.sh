@@ -1,0 +1,78 @@
+# End to end, SIGTERM and SIGHUP as the window's close request, each signal on
+# each screen: the title screen ends the run, the board leaves as its "Salir",
+# the loss dialog as "Salir", the list as S, and the win dialog as "Salir" with
+# the win still filed; every one ends with exit code 0. Then the display going
+# away (the test's own Xvfb killed) while the win dialog is up: the win is filed
+# and the run ends with exit code 69.
+# Usage: bash e2e_signals.sh <executable> <build dir> <source dir>
+set -euo pipefail
+exe=$1
+build_dir=$2
+source_dir=$3
+# shellcheck source=lib/e2e.bash
+source "$source_dir/tests/shell/lib/e2e.bash"
+e2e_init e2e_signals
+
+xvfb_start 1920x1080x24
+
+# Brings a fresh run to the screen named $1; for the win dialog the player's
+# name is $2.
+reach() {
+  local screen=$1 name=${2:-Ana} outcome
+  e2e_start_game
+  w=$XVFB_WINDOW
+  e2e_enter_name "$name"
+  case $screen in
+    title) ;;  # at the last prompt, after the name
+    board)
+      xdotool key --window "$w" Return
+      e2e board "$w"
+      e2e click "$w" 575 25
+      e2e wait-peg "$w" 1 1 1
+      ;;
+    loss)
+      xdotool key --window "$w" Return
+      e2e board "$w"
+      outcome=$(e2e play-loss "$w")
+      # The repeated try was the hidden code itself (one chance in 59049): again.
+      if [[ $outcome != loss ]]; then
+        e2e click "$w" 195 265
+        e2e board "$w"
+        outcome=$(e2e play-loss "$w")
+      fi
+      [[ $outcome == loss ]] || xvfb_fail "no loss dialog"
+      ;;
+    list)
+      xdotool key --window "$w" g
+      e2e wait-text "$w" 1 30 "LOS MEJORES JUGADORES"
+      ;;
+    win) e2e_win_a_game "$w" ;;
+  esac
+}
+
+for signal in TERM HUP; do
+  for screen in title board loss list win; do
+    reach "$screen" "Sig $signal"
+    kill -s "$signal" "$XVFB_GAME_PID"
+    e2e_expect_exit 0
+    if [[ $screen == win ]]; then
+      e2e_expect_won_game_filed lista.dat "Sig $signal"
+    elif [[ $screen == list ]]; then
+      [[ $(e2e records lista.dat) == "size 0" ]] || xvfb_fail "SIG$signal on the list wrote lista.dat"
+    else
+      [[ ! -e lista.dat ]] || xvfb_fail "SIG$signal on the $screen created lista.dat"
+    fi
+    [[ ! -s stdout.txt ]] || xvfb_fail "SIG$signal on the $screen wrote \"$(cat stdout.txt)\""
+    echo "SIG$signal on the $screen: exit code 0"
+  done
+done
+
+# --- The display's end in the win dialog.
+reach win "Sin pantalla"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=
+e2e_expect_exit 69
+e2e_expect_won_game_filed lista.dat "Sin pantalla"
+grep -q "display went away" stderr.txt || xvfb_fail "no word of the display's end: $(cat stderr.txt)"
+e2e_pass "SIGTERM and SIGHUP on five screens each; the display's end files the win (stamp $E2E_STAMP), exit code 69"
