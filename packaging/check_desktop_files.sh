@@ -2,7 +2,7 @@
 # Checks the desktop files of a build before anything is installed: the menu entry
 # and the software-centre entry pass their validators, the manual pages format
 # without warnings, the icons show the board's pegs, and the launcher starts the
-# game in the player's data folder.
+# game for the player's data folder, as a menu's run.
 #
 #   check_desktop_files.sh <build dir>/packaging <source>/packaging/cromadivinata-launcher.in
 #
@@ -87,31 +87,18 @@ check_pegs 16 4 4 AA0000 12 4 FFFF55 4 12 00AA00 15 15 000000
 check_pegs 48 8 8 AA0000 24 8 FFFF55 40 8 0000AA 8 24 00AA00 40 40 AA0000
 check_pegs 256 44 43 AA0000 128 43 FFFF55 211 43 0000AA 44 126 00AA00 128 126 FF55FF
 
-# The launcher, with a stand-in for the game that reports where it was started.
+# The launcher, with a stand-in for the game that reports what it was given.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '#!/bin/sh\npwd\nexit 7\n' >"$work/game"
+printf '#!/bin/sh\necho "$*"\nexit 7\n' >"$work/game"
 chmod +x "$work/game"
 sed "s|@CROMADIVINATA_GAME_PATH@|$work/game|" "$launcher_in" >"$work/launcher"
-mkdir "$work/home"
 
 status=0
-where=$(cd / && env -u XDG_DATA_HOME HOME="$work/home" sh "$work/launcher") || status=$?
+given=$(sh "$work/launcher") || status=$?
 [ "$status" = 7 ] || fail "launcher: the game's exit status 7 came back as $status"
-[ "$where" = "$work/home/.local/share/cromadivinata" ] || fail "launcher started the game in $where"
-[ "$(stat -c %a "$where")" = 700 ] || fail "launcher made $where with mode $(stat -c %a "$where")"
-
-where=$(XDG_DATA_HOME="$work/data" HOME="$work/home" sh "$work/launcher") || true
-[ "$where" = "$work/data/cromadivinata" ] || fail "launcher ignored XDG_DATA_HOME: $where"
-
-# A relative XDG_DATA_HOME is not valid and must not land in the current directory.
-where=$(cd "$work" && XDG_DATA_HOME=relative HOME="$work/home" sh "$work/launcher") || true
-[ "$where" = "$work/home/.local/share/cromadivinata" ] || fail "launcher used a relative XDG_DATA_HOME: $where"
-[ ! -e "$work/relative" ] || fail "launcher created a folder for a relative XDG_DATA_HOME"
-
-status=0
-env -u HOME -u XDG_DATA_HOME sh "$work/launcher" >/dev/null 2>&1 || status=$?
-[ "$status" = 1 ] || fail "launcher without HOME: exit status $status, expected 1"
+# The player's folder (the game makes and enters it) and the message box for an error end.
+[ "$given" = "--player-folder --menu" ] || fail "launcher started the game with \"$given\""
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2

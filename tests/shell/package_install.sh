@@ -116,7 +116,7 @@ chown nobody: "$home" "$start"
 folder=$home/.local/share/cromadivinata
 play() {
   xvfb_launch setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
-    env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" "$command"
+    env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" "${1:-$command}"
 }
 
 cd "$start"
@@ -149,8 +149,9 @@ xvfb_click_picture 514 445
 xvfb_wait_exit
 [[ $XVFB_EXIT_CODE == 0 ]] || { cat stdout.txt stderr.txt >&2; xvfb_fail "Salir: exit code $XVFB_EXIT_CODE"; }
 
-# Second run: G for the best players, which creates an empty lista.dat; then S.
-play
+# Second run, the game typed in a terminal: it keeps the same list. G for the
+# best players, which creates an empty lista.dat; then S.
+play "$(dirname "$command")/cromadivinata"
 xvfb_find_window Cromadivinata
 xvfb_viewport
 xvfb_wait_picture_region_lit 300 16 0 360 "name prompt"
