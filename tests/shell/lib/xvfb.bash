@@ -9,6 +9,11 @@
 # such letter just before pressing it, and a client that reads the key before
 # the new binding now and then gets another character or none.
 
+# xdotool decodes the text it types by the locale, and the names typed hold ñ and
+# é: under the C or POSIX locale it refuses them. The game runs in whatever locale
+# the suite was started in; only the typing tool gets UTF-8.
+xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
+
 # Seconds that a wait for the screen may take before the test fails.
 XVFB_TIMEOUT_S=${XVFB_TIMEOUT_S:-60}
 
