@@ -19,7 +19,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in desktop-file-validate appstreamcli groff convert; do
+for tool in desktop-file-validate appstreamcli groff convert gzip; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
     exit 77
@@ -40,11 +40,19 @@ grep -q '^Comment\[es\]=' "$desktop" || fail "no Spanish comment"
 id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
 [ "$(basename "$desktop")" = "$id.desktop" ] || fail "desktop file name is not the component id $id"
 
-# Nothing left unconfigured.
-if grep -rl '@[A-Z_]*@' "$pkg_dir"/*.desktop "$pkg_dir"/*.xml "$pkg_dir"/cromadivinata-launcher \
-    "$pkg_dir"/man; then
+# Nothing left unconfigured. The manual pages are searched as text: compressed
+# bytes can hold any pattern, and a placeholder would be hidden in them.
+placeholder='@[A-Z_]*@'
+if grep -l "$placeholder" "$pkg_dir"/*.desktop "$pkg_dir"/*.xml "$pkg_dir"/cromadivinata-launcher; then
   fail "unsubstituted placeholders in the files above"
 fi
+while IFS= read -r -d '' page; do
+  case $page in
+  *.gz) text=$(gzip -dc "$page") || fail "$page is not a readable gzip file" ;;
+  *) text=$(cat "$page") ;;
+  esac
+  if grep -q "$placeholder" <<<"$text"; then fail "unsubstituted placeholders in $page"; fi
+done < <(find "$pkg_dir/man" -type f -print0)
 
 # Manual pages: no formatting warnings, and every section a reader looks for.
 for page in "$pkg_dir"/man/man6/cromadivinata.6 "$pkg_dir"/man/es/man6/cromadivinata.6; do

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/unprivileged.h"
+
 namespace {
 
 class DriverFileTest : public ::testing::Test {
@@ -99,9 +101,11 @@ TEST_F(DriverFileTest, NameThatIsNoReadableFileGivesMinusFour) {
 TEST_F(DriverFileTest, FileWithoutReadPermissionGivesMinusFour) {
   Write(platform::FormatDriverFile(platform::kStandardDriver));
   std::filesystem::permissions(dir_ / "EGAVGA.BGI", std::filesystem::perms::none);
-  if (std::ifstream(dir_ / "EGAVGA.BGI").good())
-    GTEST_SKIP() << "permissions do not bind here (root)";
-  EXPECT_EQ(platform::CheckDriverFile(Directory()), -4) << "no read permission";
+  // Root reads any file: the check runs as a user whom the permissions bind.
+  const auto code =
+      test_support::AsUnprivileged([this] { return -platform::CheckDriverFile(Directory()); });
+  if (!code) GTEST_SKIP() << "no user other than root to run as";
+  EXPECT_EQ(*code, 4) << "no read permission";
 }
 
 }  // namespace

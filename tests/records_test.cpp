@@ -28,6 +28,7 @@
 #include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ using records_image::Image;
 using records_image::ReadFile;
 using records_image::SameBytes;
 using records_image::WriteFile;
+using test_support::AsUnprivileged;
 
 constexpr int kSaved = platform::kRunDidNotEnd;  // SaveResult returned: nothing ended the run
 const std::string kFile = "lista.dat";
@@ -171,22 +173,6 @@ TEST_F(RecordsFile, BytesFromPosition12OnAreNeverTouched) {
   const Bytes after = ReadFile(kFile).value();
   ASSERT_EQ(after.size(), 4000U);
   EXPECT_TRUE(std::equal(before.begin() + 3120, before.end(), after.begin() + 3120));
-}
-
-// Runs body in a child process as a user who is not root (dropping to nobody
-// when the tests run as root); the child's exit code, or nullopt when that
-// user cannot be had.
-std::optional<int> AsUnprivileged(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(254);
-    if (geteuid() == 0) _exit(254);
-    _exit(body() & 0xFF);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
-  if (WEXITSTATUS(status) == 254) return std::nullopt;
-  return WEXITSTATUS(status);
 }
 
 TEST_F(RecordsFile, ReadOnlyFileEndsWithCode5AndStaysAsItWas) {
@@ -599,6 +585,12 @@ TEST_F(RecordsFile, LockHeldElsewhereEndsWithCode5AfterTheLimitAndWritesNothing)
 
 TEST_F(RecordsFile, ReadOnlyDirectoryRefusesOnlyTheCreation) {
   ::chmod(scratch.path().c_str(), 0555);
+  // Writable again at the end, however the test ends, so that the scratch folder
+  // can be removed by a user other than root.
+  struct WritableAgain {
+    const std::filesystem::path& folder;
+    ~WritableAgain() { ::chmod(folder.c_str(), 0755); }
+  } writable_again{scratch.path()};
   const auto without_file = AsUnprivileged([this] { return Save("N", 25); });
   if (!without_file) GTEST_SKIP() << "no user other than root to run as";
   EXPECT_EQ(*without_file, 5);
@@ -610,8 +602,12 @@ TEST_F(RecordsFile, ReadOnlyDirectoryRefusesOnlyTheCreation) {
   EXPECT_EQ(best_without_file, 5);
   EXPECT_FALSE(std::filesystem::exists(kFile));
 
+  // The test's own user puts the table in place; unless it is root, it needs the
+  // folder writable for that.
+  ::chmod(scratch.path().c_str(), 0755);
   WriteFile(kFile, Image(TiedTable()));
   ::chmod(kFile.c_str(), 0666);  // a file the player may write, in a folder they may not
+  ::chmod(scratch.path().c_str(), 0555);
   EXPECT_EQ(AsUnprivileged([this] { return Save("N", 25); }), kSaved & 0xFF);
   EXPECT_EQ(NameText(EntryAt(ReadFile(kFile).value(), 3)), "N");
   EXPECT_EQ(std::filesystem::directory_iterator(scratch.path())->path().filename(), kFile)
