@@ -1,20 +1,12 @@
-// PNG files of rendered frames (through libpng) and text dumps of the text screen.
+// PNG files of rendered frames, through libpng.
 #include "platform/image_dump.h"
 
 #include <png.h>
-
-#include "platform/cp437.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-
-// What a cell shows, as one UTF-8 character: control bytes as the PC's picture
-// glyphs (so a dump line never breaks), NUL as the blank it shows as.
-void AppendCell(std::string& out, std::uint8_t character) {
-  AppendUtf8(out, character == 0 ? U' ' : kCp437ToUnicode[character]);
-}
 
 }  // namespace
 
@@ -63,32 +55,6 @@ std::optional<RgbImage> ReadPng(const std::filesystem::path& path) {
   }
   png_image_free(&image);
   return result;
-}
-
-std::string TextDump(const Screen& screen) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(static_cast<std::size_t>(kTextRows) * (kTextColumns * 5 + 8));
-  for (int row = 0; row < kTextRows; ++row) {
-    out.push_back('|');
-    for (int column = 0; column < kTextColumns; ++column)
-      AppendCell(out, screen.Cell(column, row).character);
-    out += "|\n";
-  }
-  out += "attributes\n";
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      const std::uint8_t attribute = screen.Cell(column, row).attribute;
-      out.push_back(kHex[attribute >> 4]);
-      out.push_back(kHex[attribute & 0x0F]);
-    }
-    out.push_back('\n');
-  }
-  out += "cursor column " + std::to_string(screen.cursor_column + 1) + " row " +
-         std::to_string(screen.cursor_row + 1) + (screen.cursor_wanted ? " waiting" : " idle") +
-         "\n";
-  out += screen.mode == DisplayMode::kText ? "mode text\n" : "mode graphics\n";
-  return out;
 }
 
 }  // namespace platform

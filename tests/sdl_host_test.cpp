@@ -13,7 +13,7 @@
 
 #include "platform/screen.h"
 #include "platform/sdl/frame_copy.h"
-#include "platform/sdl/key_translation.h"
+#include "platform/key_translation.h"
 #include "platform/sdl/picture_fit.h"
 
 namespace platform {

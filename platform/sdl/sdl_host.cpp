@@ -26,7 +26,7 @@
 #include "platform/keys.h"
 #include "platform/options.h"
 #include "platform/sdl/frame_copy.h"
-#include "platform/sdl/key_translation.h"
+#include "platform/key_translation.h"
 
 namespace platform {
 namespace {

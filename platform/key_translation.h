@@ -1,4 +1,4 @@
-// Keys of the window's keyboard turned into what the PC keyboard would give.
+// Keys of a window's keyboard (any host's) turned into what the PC keyboard would give.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The PC keyboard's characters and scan codes for the window's key presses.
-#include "platform/sdl/key_translation.h"
+#include "platform/key_translation.h"
 
 #include "platform/keys.h"
 

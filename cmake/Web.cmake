@@ -1,0 +1,51 @@
+# The browser build: the game with the web host, compiled to WebAssembly, and its
+# page, as one static folder (site/) that any web server can publish. The test
+# build (site-test/) adds hooks that the browser tests read; it is never published.
+
+set(_web_dir "${CMAKE_SOURCE_DIR}/platform/web")
+file(GLOB _web_game_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp
+  ${CMAKE_SOURCE_DIR}/state/*.cpp
+  ${CMAKE_SOURCE_DIR}/game/*.cpp
+  ${CMAKE_SOURCE_DIR}/board/*.cpp
+  ${CMAKE_SOURCE_DIR}/records/*.cpp)
+# PNG pictures are for the native tests; the POSIX file back end gives way to the browser's.
+list(FILTER _web_game_sources EXCLUDE REGEX "/platform/(image_dump|files_[a-z0-9]+)\\.cpp$")
+add_library(cromadivinata_web_game OBJECT
+  ${_web_game_sources} ${CROMADIVINATA_GENERATED_SOURCES}
+  ${CMAKE_SOURCE_DIR}/platform/files_web.cpp ${_web_dir}/web_host.cpp ${_web_dir}/web_keys.cpp)
+target_include_directories(cromadivinata_web_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(cromadivinata_web_game PRIVATE
+  CROMADIVINATA_DRIVER_DIR="${CROMADIVINATA_DRIVER_DIR}")
+target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
+add_dependencies(cromadivinata_web_game cromadivinata_driver_files)
+
+set(_page_files index.html page.js page.css)
+set(_web_link_options
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=0
+  -sMINIFY_HTML=0
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=stringToUTF8,UTF8ToString
+  -sINCOMING_MODULE_JS_API=[preRun,print,printErr,onExit,onAbort,locateFile,monitorRunDependencies]
+  "-sASYNCIFY_IMPORTS=[WebSleepUntilInput,WebAcquireLock,WebStoreFolder]"
+  -lidbfs.js --pre-js "${_web_dir}/pre.js" --js-library "${_web_dir}/web_library.js"
+  # The driver directory travels inside the program, where InitGraph looks for it.
+  --embed-file "${CMAKE_BINARY_DIR}/bgi@${CROMADIVINATA_DRIVER_DIR}")
+
+function(cromadivinata_web_site target folder)
+  set(_site "${CMAKE_BINARY_DIR}/${folder}")
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/main_web.cpp ${ARGN})
+  target_link_libraries(${target} PRIVATE cromadivinata_web_game)
+  target_link_options(${target} PRIVATE ${_web_link_options})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME cromadivinata SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY "${_site}"
+                        LINK_DEPENDS "${_web_dir}/pre.js;${_web_dir}/web_library.js")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DSITE=${_site} -DPAGE=${_web_dir}/page
+            "-DPAGE_FILES=${_page_files}" "-DNOTICES=${CROMADIVINATA_NOTICE_FILES}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
+    VERBATIM)
+endfunction()
+
+cromadivinata_web_site(cromadivinata_web site)
+cromadivinata_web_site(cromadivinata_web_test site-test ${CMAKE_SOURCE_DIR}/tests/web/hooks.cpp)

@@ -1,0 +1,17 @@
+# Finishes a browser build's folder: the page beside the program, the font
+# notices, and a gzip and a brotli copy of every file for servers that send them.
+file(MAKE_DIRECTORY "${SITE}/notices")
+foreach(_file ${PAGE_FILES})
+  file(COPY "${PAGE}/${_file}" DESTINATION "${SITE}")
+endforeach()
+foreach(_file ${NOTICES})
+  file(COPY "${_file}" DESTINATION "${SITE}/notices")
+endforeach()
+find_program(_gzip gzip REQUIRED)
+find_program(_brotli brotli REQUIRED)
+file(GLOB_RECURSE _all "${SITE}/*")
+list(FILTER _all EXCLUDE REGEX "\\.(gz|br)$")
+foreach(_file ${_all})
+  execute_process(COMMAND "${_gzip}" -9 -n -k -f "${_file}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${_brotli}" -q 11 -k -f "${_file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()

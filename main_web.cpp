@@ -1,0 +1,10 @@
+// Entry point of the browser build: the web host around the game's main block.
+#include "game/main_block.h"
+#include "platform/host.h"
+#include "platform/web/web_host.h"
+
+int main() {
+  platform::WebHost host;
+  platform::SetHost(&host);
+  MainBlock();
+}

@@ -1,0 +1,165 @@
+// The page around the game: the picture at a whole factor of device pixels,
+// the pointer and text field handed to the program, fullscreen, loading and
+// the end of a run.
+'use strict';
+(() => {
+  const width = 640;
+  const height = 480;
+  const canvas = document.getElementById('screen');
+  const keys = document.getElementById('keys');
+  const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
+  const lastLines = [];
+  let textMode = true;
+  let audio = null;
+
+  // The largest whole factor of device pixels that fits, at least 1, placed on
+  // whole device pixels so that every canvas pixel covers the same square.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const stage = document.getElementById('stage');
+    const deviceWidth = Math.round(stage.clientWidth * ratio);
+    const deviceHeight = Math.round(stage.clientHeight * ratio);
+    const factor = Math.max(1, Math.min(Math.floor(deviceWidth / width),
+                                        Math.floor(deviceHeight / height)));
+    const left = Math.max(0, Math.floor((deviceWidth - width * factor) / 2));
+    const top = Math.max(0, Math.floor((deviceHeight - height * factor) / 2));
+    canvas.style.width = (width * factor) / ratio + 'px';
+    canvas.style.height = (height * factor) / ratio + 'px';
+    canvas.style.left = left / ratio + 'px';
+    canvas.style.top = top / ratio + 'px';
+    canvas.dataset.factor = String(factor);
+  }
+  function watchRatio() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  watchRatio();
+  fit();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+  document.getElementById('fullscreen').addEventListener('click', (event) => {
+    toggleFullscreen();
+    event.currentTarget.blur();
+    focusInput();
+  });
+
+  function running() { return typeof Module._CromaPointer === 'function' && !document.body.dataset.exitCode; }
+
+  // Text goes to the hidden field while the game reads a line, so that dead
+  // keys, input methods and phone keyboards compose into it; else to the canvas.
+  function focusInput() {
+    (textMode ? keys : canvas).focus({ preventScroll: true });
+  }
+
+  function sendText(text) {
+    if (!text || !running()) return;
+    const size = text.length * 4 + 1;
+    const at = Module._malloc(size);
+    Module.stringToUTF8(text, at, size);
+    Module._CromaTypedText(at);
+    Module._free(at);
+  }
+  function takeField() {
+    const text = keys.value;
+    keys.value = '';
+    sendText(text);
+  }
+  keys.addEventListener('input', (event) => { if (!event.isComposing) takeField(); });
+  keys.addEventListener('compositionend', takeField);
+
+  // Picture pixel under a pointer event, clamped to the picture.
+  function picturePoint(event) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor(((event.clientX - box.left) * width) / box.width);
+    const y = Math.floor(((event.clientY - box.top) * height) / box.height);
+    return [Math.min(width - 1, Math.max(0, x)), Math.min(height - 1, Math.max(0, y))];
+  }
+  const buttonBits = [1, 4, 2];  // left, middle, right as the mouse driver numbers them
+  function pointer(kind, event) {
+    if (!running()) return;
+    const bit = kind === 0 ? 0 : buttonBits[event.button] || 0;
+    if (kind !== 0 && bit === 0) return;
+    const [x, y] = picturePoint(event);
+    Module._CromaPointer(kind, bit, x, y);
+  }
+  canvas.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    focusInput();
+    // A tap is a press and a release at one place: the pointer moves there first.
+    pointer(0, event);
+    pointer(1, event);
+  });
+  canvas.addEventListener('pointerup', (event) => { event.preventDefault(); pointer(0, event); pointer(2, event); });
+  canvas.addEventListener('pointermove', (event) => pointer(0, event));
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('dblclick', (event) => event.preventDefault());
+  document.addEventListener('selectstart', (event) => { if (event.target !== keys) event.preventDefault(); });
+  window.addEventListener('pagehide', () => { if (running()) Module._CromaCloseRequest(); });
+
+  function ended(code) {
+    document.body.dataset.exitCode = String(code);
+    document.getElementById('exit-code').value = String(code);
+    document.getElementById('last-output').textContent = lastLines.join('\n');
+    canvas.hidden = true;
+    keys.blur();
+    document.getElementById('ended').hidden = false;
+    document.getElementById('again').focus();
+  }
+  document.getElementById('again').addEventListener('click', () => location.reload());
+
+  function bell() {
+    try {
+      audio = audio || new AudioContext();
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      gain.gain.value = 0.05;
+      tone.connect(gain).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.12);
+    } catch (error) {
+      // No audio: the bell stays silent.
+    }
+  }
+
+  function keepLine(line) {
+    lastLines.push(line);
+    if (lastLines.length > 25) lastLines.shift();
+  }
+
+  const context = canvas.getContext('2d', { alpha: false });
+  window.Module = {
+    cromaPage: {
+      canvas,
+      context,
+      toggleFullscreen,
+      bell,
+      ended,
+      framed() {
+        if (!loading.hidden) loading.hidden = true;
+        if (!document.body.dataset.firstFrame) document.body.dataset.firstFrame = String(performance.now());
+      },
+      textMode(on) {
+        if (textMode === on) return;
+        textMode = on;
+        if (document.activeElement === keys || document.activeElement === canvas ||
+            document.activeElement === document.body) focusInput();
+      },
+    },
+    print(line) { keepLine(line); console.log(line); },
+    printErr(line) { keepLine(line); console.warn(line); },
+    monitorRunDependencies(left) { if (left === 0) progress.value = 1; },
+  };
+  focusInput();
+})();

@@ -1,0 +1,181 @@
+// The browser tab's host: canvas rows, the page's events, and the one wait.
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/cp437.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/web/web_keys.h"
+
+// The page's side, in web_library.js.
+extern "C" {
+void WebSleepUntilInput(int timeout_ms);
+void WebWakeFromInput();
+void WebPutRows(const void* pixels, int first, int last);
+void WebShowPointer(int visible);
+void WebSetTextMode(int on);
+void WebToggleFullscreen();
+void WebBell();
+void WebShowEnd(int code);
+double WebLocalTimeOfDay();
+}
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+
+// The text that follows a Ctrl or Alt chord is not typed.
+bool swallow_text = false;
+
+// The scan code the PC sends with a typed character, where it is fixed.
+std::uint8_t TextScan(std::uint8_t character) {
+  if (character >= 'a' && character <= 'z') return keys::kLetterScan[character - 'a'];
+  if (character >= 'A' && character <= 'Z') return keys::kLetterScan[character - 'A'];
+  if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(character - '1' + 2);
+  if (character == '0') return 11;
+  if (character == ' ') return keys::kScanSpace;
+  return 0;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  BrowserKey key;
+  key.code = event->code;
+  key.key = event->key;
+  key.shift = event->shiftKey != 0;
+  key.ctrl = event->ctrlKey != 0;
+  key.alt = event->altKey != 0;
+  key.meta = event->metaKey != 0;
+  const BrowserKeyAction result = TranslateBrowserKey(key);
+  swallow_text = result.swallow_text;
+  switch (result.action.kind) {
+    case KeyActionKind::kKey:
+      PostKey(result.action.key);
+      break;
+    case KeyActionKind::kBreak:
+      PostBreak();
+      break;
+    case KeyActionKind::kToggleFullscreen:
+      if (event->repeat == 0) WebToggleFullscreen();
+      break;
+    case KeyActionKind::kNone:
+      break;
+  }
+  WebWakeFromInput();
+  return result.prevent_default ? EM_TRUE : EM_FALSE;
+}
+
+}  // namespace
+}  // namespace platform
+
+// Called by the page's listeners (web/page.js), between two steps of the game.
+extern "C" {
+
+// Text that the hidden text field received: typed, composed or pasted.
+EMSCRIPTEN_KEEPALIVE void CromaTypedText(const char* utf8) {
+  using namespace platform;
+  if (swallow_text) {
+    swallow_text = false;
+    return;
+  }
+  for (const char c : Utf8ToCp437(utf8)) {
+    const auto character = static_cast<std::uint8_t>(c);
+    if (character < 0x20 || character == 0x7F) continue;  // control keys come as key presses
+    PostKey({character, TextScan(character)});
+  }
+  WebWakeFromInput();
+}
+
+// kind 0 move, 1 press, 2 release; button 1 left, 2 right, 4 middle; picture pixels.
+EMSCRIPTEN_KEEPALIVE void CromaPointer(int kind, int button, int x, int y) {
+  using namespace platform;
+  const MouseEventKind kinds[] = {MouseEventKind::kMove, MouseEventKind::kPress,
+                                  MouseEventKind::kRelease};
+  if (kind < 0 || kind > 2) return;
+  PostMouse({kinds[kind], static_cast<std::uint8_t>(button), static_cast<std::int16_t>(x),
+             static_cast<std::int16_t>(y)});
+  WebWakeFromInput();
+}
+
+// The page is going away (or into the back-forward cache).
+EMSCRIPTEN_KEEPALIVE void CromaCloseRequest() {
+  platform::PostCloseRequest();
+  WebWakeFromInput();
+}
+
+}  // extern "C"
+
+namespace platform {
+
+WebHost::WebHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnKeyDown);
+}
+
+void WebHost::Present(const Screen& screen, bool cursor_on) {
+  const int text_mode = screen.mode == DisplayMode::kText ? 1 : 0;
+  if (text_mode != text_mode_shown_) {
+    WebSetTextMode(text_mode);
+    text_mode_shown_ = text_mode;
+  }
+  const int pointer = screen.pointer_visible ? 1 : 0;
+  if (pointer != pointer_shown_) {
+    WebShowPointer(pointer);
+    pointer_shown_ = pointer;
+  }
+  if (next_.empty()) {
+    next_.resize(kFramePixels);
+    shown_.resize(kFramePixels);
+    rgba_.resize(kFramePixels);
+  }
+  RenderFrame(screen, cursor_on, next_);
+  // Only runs of changed rows go to the canvas.
+  int first = -1;
+  for (int y = 0; y <= kScreenHeight; ++y) {
+    bool changed = false;
+    if (y < kScreenHeight) {
+      const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+      changed = !have_frame_ || std::memcmp(&next_[at], &shown_[at], kScreenWidth * 4) != 0;
+      if (changed) {
+        for (std::size_t i = at; i < at + kScreenWidth; ++i) {
+          const std::uint32_t rgb = next_[i];
+          // Little-endian RGBA bytes: R, G, B, then an opaque alpha.
+          rgba_[i] = 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+        }
+      }
+    }
+    if (changed && first < 0) first = y;
+    if (!changed && first >= 0) {
+      WebPutRows(rgba_.data(), first, y);
+      first = -1;
+    }
+  }
+  shown_.swap(next_);
+  have_frame_ = true;
+}
+
+void WebHost::WaitForInput(int timeout_ms) { WebSleepUntilInput(timeout_ms); }
+
+TimeOfDay WebHost::Now() {
+  const auto packed = static_cast<std::uint32_t>(WebLocalTimeOfDay());
+  return {static_cast<std::uint16_t>(packed / 1000000),
+          static_cast<std::uint16_t>(packed / 10000 % 100),
+          static_cast<std::uint16_t>(packed / 100 % 100), static_cast<std::uint16_t>(packed % 100)};
+}
+
+void WebHost::Beep() { WebBell(); }
+
+void WebHost::EndProcess(int code) {
+  std::fflush(nullptr);
+  WebShowEnd(code);
+  emscripten_force_exit(code);
+  std::abort();  // not reached: the runtime has stopped
+}
+
+}  // namespace platform

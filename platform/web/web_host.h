@@ -1,0 +1,38 @@
+// The host of a browser tab: the screen in a canvas, the page's keyboard,
+// pointer and text field given to the platform, and waits that yield to the
+// browser until the next event.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+class WebHost final : public Host {
+ public:
+  // Listens to the page's events. One host per page.
+  WebHost();
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  bool HasPointerService() const override { return true; }
+  void Present(const Screen& screen, bool cursor_on) override;
+  void WaitForInput(int timeout_ms) override;
+  TimeOfDay Now() override;
+  void Beep() override;
+  // Gives the canvas up for the end panel and stops the run.
+  [[noreturn]] void EndProcess(int code) override;
+
+ private:
+  std::vector<std::uint32_t> shown_;  // the frame in the canvas, 0xRRGGBB
+  std::vector<std::uint32_t> next_;   // the frame being rendered
+  std::vector<std::uint32_t> rgba_;   // shown_ as the canvas's RGBA bytes
+  bool have_frame_ = false;
+  int pointer_shown_ = -1;  // unknown at first
+  int text_mode_shown_ = -1;
+};
+
+}  // namespace platform
