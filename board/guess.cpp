@@ -5,7 +5,6 @@
 
 #include "board/board.h"
 #include "board/scoring.h"
-#include "platform/input.h"
 #include "platform/mouse.h"
 
 namespace {
@@ -16,23 +15,6 @@ PegRow* EntryRow = &Game.Guess;
 // Strict bounds: a box is the inside of its outline.
 bool Inside(int value, int low_outline, int high_outline) {
   return low_outline < value && value < high_outline;
-}
-
-// The window's close, once the mouse events that came ahead of it have been read.
-bool CloseAhead() { return platform::CloseRequested() && !platform::MouseEventPending(); }
-
-// Press, then release of the left button; the click counts where it was released.
-// False when the window's close was asked for instead.
-bool WaitClick() {
-  do {
-    if (CloseAhead()) return false;
-    MouseRead();
-  } while (LeftDown == 0);
-  do {
-    if (CloseAhead()) return false;
-    MouseRead();
-  } while (LeftDown != 0);
-  return true;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/input.h"
 #include "platform/runtime.h"
+#include "platform/window.h"
 #include "state/game_state.h"
 
 namespace {
@@ -53,7 +53,7 @@ std::uint8_t UpperCase(std::uint8_t key) {
 
 // The window's close ends the run without a game, once the keys typed ahead of it are read.
 void EndIfClosed() {
-  if (platform::CloseRequested() && !platform::KeyPending()) EndProgram(0);
+  if (platform::CloseAskedNoKeyWaiting()) EndProgram(0);
 }
 
 }  // namespace

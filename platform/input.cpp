@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -141,6 +142,9 @@ bool KeyPending() { return !key_queue.empty(); }
 bool MouseEventPending() { return !mouse_queue.empty(); }
 bool CloseRequested() { return close_requested; }
 bool BreakPending() { return break_pending.load(std::memory_order_relaxed); }
+
+bool CloseAskedNoKeyWaiting() { return close_requested && key_queue.empty(); }
+bool CloseAskedNoClickWaiting() { return close_requested && mouse_queue.empty(); }
 
 void AwaitInput() {
   Screen& screen = TheScreen();

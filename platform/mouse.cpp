@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 
 std::uint8_t MouseInstalled = 0;
 std::uint16_t ButtonCount = 0;
@@ -72,6 +73,18 @@ void MouseRead() {
   LeftDown = state.buttons & 1;
   RightDown = state.buttons & 2;
   MiddleDown = state.buttons & 4;
+}
+
+bool WaitClick() {
+  do {
+    if (platform::CloseAskedNoClickWaiting()) return false;
+    MouseRead();
+  } while (LeftDown == 0);
+  do {
+    if (platform::CloseAskedNoClickWaiting()) return false;
+    MouseRead();
+  } while (LeftDown != 0);
+  return true;
 }
 
 void MouseStartup() {

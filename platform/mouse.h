@@ -19,6 +19,11 @@ void MouseHide();
 // Takes one pending pointer event (waiting briefly when there is none, unless the
 // window's close was requested), then reads position and buttons.
 void MouseRead();
+// One left click: press, then release, counted where the button was released
+// (MouseX, MouseY as the last read left them). Other buttons are ignored, and a
+// left button already held passes the press at once. False when the window's
+// close was asked for first; mouse events that came before the close are still read.
+bool WaitClick();
 // Ends the run with code 0, and a line on standard error, when there is no pointer service.
 void MouseStartup();
 

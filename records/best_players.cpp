@@ -5,8 +5,8 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/input.h"
 #include "platform/runtime.h"
+#include "platform/window.h"
 #include "records/elapsed.h"
 #include "records/records_file.h"
 #include "state/game_state.h"
@@ -31,7 +31,7 @@ std::uint8_t WaitForEnterOrS() {
   for (;;) {
     const std::uint8_t key = GetKey();
     if (key == kEnter || UpperCase(key) == 'S') return key;
-    if (key == 0 && platform::CloseRequested() && !platform::KeyPending()) return 'S';
+    if (key == 0 && platform::CloseAskedNoKeyWaiting()) return 'S';
   }
 }
 

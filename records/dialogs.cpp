@@ -5,7 +5,6 @@
 
 #include "platform/cp437.h"
 #include "platform/graphics.h"
-#include "platform/input.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 #include "records/elapsed.h"
@@ -75,22 +74,14 @@ bool Inside(const Button& button) {
          MouseY < button.bottom;
 }
 
-// The window's close ends the wait as the leave button does, but not before
-// the mouse events that came ahead of it have been read.
-bool CloseAhead() { return platform::CloseRequested() && !platform::MouseEventPending(); }
-
-// Waits for a left click on one of the three buttons: press, then release,
-// judged where the button was released. Only the left button counts.
+// Waits for a left click on one of the three buttons, judged where the button
+// was released. The window's close answers as the leave button.
 void ChooseButton() {
   for (;;) {
-    do {
-      MouseRead();
-    } while (LeftDown == 0 && !CloseAhead());
-    if (LeftDown == 0) break;
-    do {
-      MouseRead();
-    } while (LeftDown != 0 && !CloseAhead());
-    if (LeftDown != 0) break;
+    if (!WaitClick()) {
+      Game.QuitRequested = true;
+      return;
+    }
     bool chosen = false;
     if (Inside(kPlayAgainButton)) {
       Game.QuitRequested = false;
@@ -106,8 +97,6 @@ void ChooseButton() {
     }
     if (chosen) return;
   }
-  // The window was closed: as the leave button.
-  Game.QuitRequested = true;
 }
 
 void RestoreDrawing() {

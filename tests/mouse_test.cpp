@@ -19,14 +19,6 @@ class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override { host.Install(); }
 
-  // The press-then-release wait of the board and the dialogs.
-  static void WaitClick() {
-    do MouseRead();
-    while (LeftDown == 0);
-    do MouseRead();
-    while (LeftDown != 0);
-  }
-
   platform::ScriptedHost host;
 };
 
@@ -118,18 +110,76 @@ TEST_F(MouseTest, APressAndItsReleaseArrivingTogetherAreReadOneByOne) {
   EXPECT_EQ(MouseY, 200);
 }
 
-TEST_F(MouseTest, WaitClickEndsWhereTheLeftButtonWasReleased) {
-  host.Press(2, 50, 50).Release(2, 50, 50).Press(4, 60, 60).Release(4, 60, 60);
-  host.Press(1, 100, 100).MouseMove(200, 150).Release(1, 300, 200);
-  WaitClick();
-  EXPECT_EQ(MouseX, 300);
-  EXPECT_EQ(MouseY, 200);
-  EXPECT_EQ(host.PendingSteps(), 0u);
+TEST_F(MouseTest, WaitClickCountsWhereTheLeftButtonWasReleased) {
+  struct Case {
+    const char* name;
+    void (*script)(platform::ScriptedHost&);
+    std::int16_t x, y;
+  };
+  const Case cases[] = {
+      {"press here, release there; other buttons ignored",
+       [](platform::ScriptedHost& h) {
+         h.Press(2, 50, 50).Release(2, 50, 50).Press(4, 60, 60).Release(4, 60, 60);
+         h.Press(1, 100, 100).MouseMove(200, 150).Release(1, 300, 200);
+       },
+       300, 200},
+      {"move, press and release in one delivery",
+       [](platform::ScriptedHost& h) { h.Click(320, 240); }, 320, 240},
+      {"a right button held through the left click",
+       [](platform::ScriptedHost& h) {
+         h.Press(2, 10, 10).Press(1, 20, 20).Release(2, 30, 30).Release(1, 40, 40);
+       },
+       40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Install();
+    c.script(host);
+    EXPECT_TRUE(WaitClick());
+    EXPECT_EQ(MouseX, c.x);
+    EXPECT_EQ(MouseY, c.y);
+    EXPECT_EQ(LeftDown, 0);
+    EXPECT_EQ(host.PendingSteps(), 0u);
+  }
+}
 
-  host.Click(320, 240);  // move, press and release in one delivery
-  WaitClick();
-  EXPECT_EQ(MouseX, 320);
-  EXPECT_EQ(MouseY, 240);
+TEST_F(MouseTest, WaitClickWithTheLeftButtonAlreadyHeldWaitsOnlyForTheRelease) {
+  platform::PostMouse({MouseEventKind::kPress, 1, 70, 80});
+  MouseRead();
+  ASSERT_EQ(LeftDown, 1);
+  host.MouseMove(90, 90).Release(1, 110, 120);
+  EXPECT_TRUE(WaitClick());
+  EXPECT_EQ(MouseX, 110);
+  EXPECT_EQ(MouseY, 120);
+  EXPECT_EQ(host.PendingSteps(), 0u);
+}
+
+TEST_F(MouseTest, WaitClickEndsOnTheWindowsCloseButReadsTheClicksBeforeIt) {
+  // Nothing but the close: no click, and no wait after it.
+  host.MouseMove(5, 5).Close();
+  EXPECT_FALSE(WaitClick());
+  EXPECT_EQ(host.WaitCount(), 2);
+  EXPECT_FALSE(WaitClick());
+  EXPECT_EQ(host.WaitCount(), 2);
+
+  // A click that came just before the close still counts; the next wait ends.
+  host.Install();
+  const int waits = host.WaitCount();
+  platform::PostMouse({MouseEventKind::kPress, 1, 200, 210});
+  platform::PostMouse({MouseEventKind::kRelease, 1, 220, 230});
+  platform::PostCloseRequest();
+  EXPECT_TRUE(WaitClick());
+  EXPECT_EQ(MouseX, 220);
+  EXPECT_EQ(MouseY, 230);
+  EXPECT_FALSE(WaitClick());
+  EXPECT_EQ(host.WaitCount(), waits);
+
+  // Closed while the button is down: the release never comes, the wait still ends.
+  host.Install();
+  host.Press(1, 300, 300).Close();
+  EXPECT_FALSE(WaitClick());
+  EXPECT_EQ(LeftDown, 1);
+  EXPECT_EQ(host.PendingSteps(), 0u);
 }
 
 TEST_F(MouseTest, ReadWaitsOnceWhenNothingIsQueuedButNeverAfterACloseRequest) {
