@@ -191,6 +191,10 @@ using platform::console;
 void ConsoleStartup() { RestoreTextScreen(); }
 
 void RestoreTextScreen() {
+  // Keys typed on the board or in a dialog belong there, not to this screen (a stray
+  // Enter would start a game, an S end the run), as clicks made on a text screen
+  // never reach the board.
+  platform::DiscardPendingKeys();
   console.attribute = platform::kStartupAttribute;
   platform::TheScreen().mode = platform::DisplayMode::kText;
   platform::UpdatePointerVisibility();

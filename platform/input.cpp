@@ -138,6 +138,8 @@ void DiscardPendingMouseEvents() {
   mouse_queue.clear();
 }
 
+void DiscardPendingKeys() { key_queue.clear(); }
+
 bool KeyPending() { return !key_queue.empty(); }
 bool MouseEventPending() { return !mouse_queue.empty(); }
 bool CloseRequested() { return close_requested; }

@@ -48,6 +48,9 @@ std::optional<MouseEvent> TakeMouseEvent();
 // Applies every queued mouse event to the driver's state without reporting it,
 // so that clicks made where the game did not look are not replayed later.
 void DiscardPendingMouseEvents();
+// Drops every queued key, when a text screen starts, so that keys typed on the
+// screen before it are not read there. A pending Ctrl-Break is not a key: it stays.
+void DiscardPendingKeys();
 bool KeyPending();
 bool MouseEventPending();
 bool CloseRequested();  // latched: once asked, it stays asked

@@ -331,6 +331,27 @@ TEST_F(ConsoleTest, WindowCloseEndsTheWaitsAfterTheKeysAlreadyTyped) {
   EXPECT_EQ(Row(1), "Ana");
 }
 
+TEST_F(ConsoleTest, KeysTypedBeforeTheTextScreenStartsAreNotReadThere) {
+  TheScreen().mode = platform::DisplayMode::kGraphics;
+  platform::PostKey({keys::kEnter, 0x1C});
+  platform::PostKey({'s', 0x1F});
+  RestoreTextScreen();
+  host.Key('x');
+  EXPECT_EQ(GetKey(), 'x');
+  EXPECT_EQ(host.WaitCount(), 1);
+
+  // Ctrl-Break is no key: one pressed before is still honoured on the text screen.
+  host.Install();
+  TheScreen().mode = platform::DisplayMode::kGraphics;
+  platform::PostKey({'s', 0x1F});
+  platform::PostBreak();
+  RestoreTextScreen();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(platform::RunToEnd([] { GetKey(); }), 255);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Row(1), "^C");
+}
+
 TEST_F(ConsoleTest, TranscriptHoldsWhatWasWrittenSinceTheLastRead) {
   constexpr platform::Cp437Text kBefore{"¿Nombre? "};
   WriteText(kBefore.view());
