@@ -77,6 +77,14 @@ constexpr std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t&
 
 // UTF-8 text to code page 437 bytes; characters that code page 437 lacks are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
+// The byte for a typed character: its own when code page 437 has it, else for a
+// letter with an accent that code page 437 lacks the same letter without the
+// accent (Á gives A, õ gives o, Ş gives S); nullopt for anything else.
+std::optional<std::uint8_t> TypedCharacterToCp437(char32_t code_point);
+// Typed UTF-8 text to code page 437 bytes, each character as TypedCharacterToCp437
+// gives it; those it gives nothing for are dropped. Every host's text input goes
+// through here, so a name typed with Á is filed with A, not without the letter.
+std::string TypedTextToCp437(std::string_view utf8);
 // Code page 437 bytes to UTF-8 (control bytes kept as they are).
 std::string Cp437ToUtf8(std::string_view cp437);
 // Appends one code point (below U+10000, as code page 437 has) as UTF-8.

@@ -412,6 +412,70 @@ TEST_F(GameRun, DriverFileRemovedBetweenGamesEndsTheNextPassWithCode2) {
 // The window's close on every screen ends the run as leaving would.
 enum class Where { kNameEntry, kFinalPrompt, kBoard, kWinDialog, kLossDialog, kList };
 
+TEST_F(GameRun, ANameTypedWithLettersCodePage437LacksIsFiledWithoutTheirAccents) {
+  test_support::AnswerTitleScreen(host, "Álvaro Núñez");
+  host.OnScriptEnd([&](ScriptedHost& h) {
+    if (test_support::DialogShown(TheScreen())) {
+      ClickAt(h, test_support::LeaveButton);
+    } else {
+      EnterTry(h, Game.SecretCode);
+    }
+    return true;
+  });
+  EXPECT_EQ(RunGame(), 0);
+  EXPECT_EQ(Game.PlayerName, platform::Utf8ToCp437("Alvaro Núñez"));
+  const auto entries = test_support::StoredEntries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].name, "Alvaro Núñez");  // ú and ñ are code page 437's own
+}
+
+TEST_F(GameRun, KeysTypedOnTheBoardOrInADialogAreNotReadByTheList) {
+  struct Case {
+    const char* what;
+    bool on_board;
+    const char* keys;
+  };
+  // Read by the list, Enter would start another game and S end the run.
+  const Case cases[] = {
+      {"Enter then S on the board", true, "\rs"},
+      {"S then Enter on the board", true, "s\r"},
+      {"Enter then S in the dialog", false, "\rs"},
+      {"S then Enter in the dialog", false, "s\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.Install();
+    test_support::AnswerTitleScreen(host, "Ana");
+    int stage = 0;
+    host.OnScriptEnd([&](ScriptedHost& h) {
+      const platform::Screen& screen = TheScreen();
+      switch (stage++) {
+        case 0:
+          if (c.on_board) h.Key(c.keys[0]).Key(c.keys[1]);
+          EnterTry(h, Game.SecretCode);
+          return true;
+        case 1:
+          EXPECT_TRUE(test_support::DialogShown(screen));
+          if (!c.on_board) h.Key(c.keys[0]).Key(c.keys[1]);
+          ClickAt(h, test_support::BestPlayersButton);
+          return true;
+        case 2:
+          // The list is up and waits for a key of its own.
+          EXPECT_EQ(screen.mode, platform::DisplayMode::kText);
+          EXPECT_TRUE(test_support::TextScreenShows(screen, "LOS MEJORES JUGADORES"));
+          EXPECT_TRUE(screen.cursor_wanted);
+          h.Key('S');
+          return true;
+        default:
+          ADD_FAILURE() << "the run went on after S on the list";
+          return false;
+      }
+    });
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(stage, 3);
+  }
+}
+
 TEST_F(GameRun, WindowClosedOnEachScreenEndsTheRunAsLeaving) {
   struct Case {
     Where where;

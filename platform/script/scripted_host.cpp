@@ -58,7 +58,7 @@ ScriptedHost& ScriptedHost::Key(char character) {
 }
 
 ScriptedHost& ScriptedHost::Type(std::string_view utf8) {
-  for (const char byte : Utf8ToCp437(utf8))
+  for (const char byte : TypedTextToCp437(utf8))
     Key(byte == '\n' ? static_cast<char>(keys::kEnter) : byte);
   return *this;
 }

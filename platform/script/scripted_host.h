@@ -59,8 +59,8 @@ class ScriptedHost : public Host {
   // Script steps; each returns the host so that steps chain.
   ScriptedHost& Key(PcKey key);
   ScriptedHost& Key(char character);  // a code page 437 byte
-  // One key step per character of the UTF-8 text, as code page 437 bytes;
-  // characters that code page 437 lacks are dropped, and "\n" is Enter.
+  // One key step per character of the UTF-8 text, as a host's text input gives
+  // them (TypedTextToCp437: Á as A, € dropped), and "\n" is Enter.
   ScriptedHost& Type(std::string_view utf8);
   ScriptedHost& ExtendedKey(std::uint8_t scan);  // a key without a character
   ScriptedHost& MouseMove(int x, int y);

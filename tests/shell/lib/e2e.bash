@@ -147,12 +147,15 @@ e2e_expect_plausible_time() {
 # another, three at most); ends with the win dialog up. Sets E2E_TRIES, the
 # clock times of the first and last click of the won game (E2E_FIRST_CLICK,
 # E2E_LAST_CLICK), of the Enter or play-again click that began it
-# (E2E_STARTED_GAME_AT) and of the dialog seen (E2E_DIALOG_AT).
+# (E2E_STARTED_GAME_AT) and of the dialog seen (E2E_DIALOG_AT). Any further
+# arguments are keys typed on the first board before it is played.
 e2e_win_a_game() {
   local w=$1 game played
+  shift
   E2E_STARTED_GAME_AT=$(date +%s.%N)
   xdotool key --window "$w" Return
   e2e board "$w"
+  if (($# > 0)); then xdotool key --window "$w" "$@"; fi
   for game in 1 2 3; do
     played=$(e2e play-win "$w")
     read -r E2E_TRIES E2E_FIRST_CLICK E2E_LAST_CLICK <<<"$played"
