@@ -28,6 +28,8 @@ wrong=(
   'platform/graphics.cpp|#  include <SDL2/SDL_video.h>'
   'tests/board_test.cpp|#include <SDL.h>'
   'board/board.cpp|#include "platform/input.h"'
+  'game/title_screen.cpp|#include "platform/input.h"'
+  'records/dialogs.cpp|#include "platform/input.h"'
 )
 # file|line: each must pass.
 right=(
@@ -35,6 +37,7 @@ right=(
   'game/main_block.cpp|#include "records/dialogs.h"'
   'records/dialogs.cpp|#include "state/game_state.h"'
   'board/board.cpp|#include "platform/graphics.h"'
+  'records/dialogs.cpp|#include "platform/window.h"'
   'platform/sdl/sdl_host.cpp|#include <SDL.h>'
   'platform/sdl/sdl_host.cpp|#include "platform/input.h"'
   'platform/web/web_host.cpp|#include "platform/web/web_host.h"'
