@@ -13,8 +13,13 @@ set(CROMADIVINATA_SCREENSHOT_URL "${CROMADIVINATA_HOMEPAGE_URL}screenshots/board
     "Where the software-centre entry's screenshot is published")
 # The golden picture of the tests that is published as that screenshot.
 set(CROMADIVINATA_SCREENSHOT_GOLDEN "${CMAKE_SOURCE_DIR}/tests/golden/board_full_game.png")
-set(CROMADIVINATA_MAINTAINER "The Cromadivinata developers" CACHE STRING
-    "Maintainer named in the Debian package (name <address>)")
+# Whoever builds a package to publish sets this to their own name and address.
+set(CROMADIVINATA_PACKAGE_MAINTAINER "The Cromadivinata developers <cromadivinata@users.noreply.github.com>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog (name <address>)")
+if(NOT CROMADIVINATA_PACKAGE_MAINTAINER MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "CROMADIVINATA_PACKAGE_MAINTAINER must be a name and an address, "
+                      "\"Name <user@example.org>\": ${CROMADIVINATA_PACKAGE_MAINTAINER}")
+endif()
 
 set(CROMADIVINATA_ICON_SIZES 16 32 48 64 128 256)
 set(_pkg_dir "${CMAKE_BINARY_DIR}/packaging")
@@ -34,6 +39,14 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/cromadivinata.metainfo.xml.in
                ${_pkg_dir}/${CROMADIVINATA_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/man/cromadivinata.6.in ${_pkg_dir}/man/man6/cromadivinata.6 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/man/es/cromadivinata.6.in ${_pkg_dir}/man/es/man6/cromadivinata.6 @ONLY)
+# The package's changelog, in Debian's format with the release's date.
+execute_process(COMMAND date -u -R -d "${CROMADIVINATA_RELEASE_DATE} 12:00:00"
+                OUTPUT_VARIABLE CROMADIVINATA_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE _date_status)
+if(NOT _date_status EQUAL 0 OR CROMADIVINATA_CHANGELOG_DATE STREQUAL "")
+  message(FATAL_ERROR "cannot format the release date ${CROMADIVINATA_RELEASE_DATE} for the changelog")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${_pkg_dir}/changelog @ONLY)
 # The launcher's page is the game's page.
 file(WRITE ${_pkg_dir}/man/man6/cromadivinata-launcher.6 ".so man6/cromadivinata.6\n")
 file(WRITE ${_pkg_dir}/man/es/man6/cromadivinata-launcher.6 ".so man6/cromadivinata.6\n")
@@ -74,6 +87,19 @@ foreach(_page ${_man_pages})
   endif()
 endforeach()
 
+# Debian's name for the changelog of a package without a Debian revision (1.0.0,
+# not 1.0.0-1): changelog.gz, compressed like the manual pages.
+if(CROMADIVINATA_GZIP)
+  add_custom_command(
+    OUTPUT "${_pkg_dir}/changelog.gz"
+    COMMAND ${CROMADIVINATA_GZIP} -9 -n -f -k "${_pkg_dir}/changelog"
+    DEPENDS "${_pkg_dir}/changelog"
+    VERBATIM)
+  set(_changelog_output "${_pkg_dir}/changelog.gz")
+else()
+  set(_changelog_output "${_pkg_dir}/changelog")
+endif()
+
 # The software-centre screenshot is a golden picture of the tests, copied where the
 # web page's files are gathered.
 set(_screenshot_outputs "")
@@ -90,7 +116,7 @@ else()
 endif()
 
 add_custom_target(cromadivinata_desktop_files ALL
-  DEPENDS ${_icon_files} ${_man_outputs} ${_screenshot_outputs})
+  DEPENDS ${_icon_files} ${_man_outputs} ${_changelog_output} ${_screenshot_outputs})
 
 # --- Install rules -------------------------------------------------------------------
 
@@ -169,7 +195,11 @@ if(NOT CROMADIVINATA_NOTICE_FILES)
   message(WARNING "CROMADIVINATA_NOTICE_FILES is empty: the font data's notices will not be installed")
 endif()
 install(FILES ${CROMADIVINATA_NOTICE_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${_changelog_output}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Lintian reads "serie" in the game's Spanish texts as a misspelt English word.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME cromadivinata)
 
 # --- Checks of the desktop files -----------------------------------------------------
 
@@ -186,7 +216,7 @@ if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_GENERATOR "DEB")
   set(CPACK_PACKAGE_NAME "cromadivinata")
   set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-  set(CPACK_PACKAGE_CONTACT "${CROMADIVINATA_MAINTAINER}")
+  set(CPACK_PACKAGE_CONTACT "${CROMADIVINATA_PACKAGE_MAINTAINER}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colour code-breaking game in Spanish")
   # The package puts its files where this build will look for them.
   set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")

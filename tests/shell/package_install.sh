@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The Debian package as a player meets it: built from a separate installing build,
 # installed into this machine with dpkg, the installed game started from its menu
 # entry's command as an ordinary user under Xvfb, and removed again without a trace
@@ -15,7 +16,7 @@ skip() {
   exit 77
 }
 [[ $(id -u) == 0 ]] || skip "installing a package needs root"
-for tool in dpkg dpkg-deb dpkg-shlibdeps dpkg-architecture cpack readelf setpriv Xvfb xdotool xwd convert; do
+for tool in dpkg dpkg-deb dpkg-shlibdeps dpkg-architecture cpack readelf setpriv lintian Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 id nobody >/dev/null 2>&1 || skip "no user nobody to play as"
@@ -34,7 +35,7 @@ package_status() { dpkg-query -W -f='${db:Status-Status}' cromadivinata 2>/dev/n
 if [[ ! $(package_status) =~ ^(not-installed)?$ ]]; then
   skip "the cromadivinata package is on this machine already ($(package_status))"
 fi
-[[ ! -e /usr/bin/cromadivinata ]] || skip "/usr/bin/cromadivinata exists and would be overwritten"
+[[ ! -e /usr/games/cromadivinata ]] || skip "/usr/games/cromadivinata exists and would be overwritten"
 
 # shellcheck source=lib/xvfb.bash
 source "$source_dir/tests/shell/lib/xvfb.bash"
@@ -63,21 +64,34 @@ deb=${debs[0]}
 
 dpkg-deb -x "$deb" "$work/contents"
 app_id=io.github.cromadivinata.Cromadivinata
-for path in usr/bin/cromadivinata usr/bin/cromadivinata-launcher \
+for path in usr/games/cromadivinata usr/games/cromadivinata-launcher \
   usr/share/cromadivinata/EGAVGA.BGI usr/share/cromadivinata/TRIP.CHR usr/share/cromadivinata/SANS.CHR \
   usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
   usr/share/icons/hicolor/16x16/apps/cromadivinata.png usr/share/icons/hicolor/256x256/apps/cromadivinata.png \
   usr/share/icons/hicolor/scalable/apps/cromadivinata.svg \
   usr/share/man/man6/cromadivinata.6.gz usr/share/man/es/man6/cromadivinata.6.gz \
-  usr/share/doc/cromadivinata/copyright usr/share/doc/cromadivinata/hershey-fonts.copyright \
+  usr/share/doc/cromadivinata/copyright usr/share/doc/cromadivinata/changelog.gz \
+  usr/share/doc/cromadivinata/hershey-fonts.copyright \
   usr/share/doc/cromadivinata/console-data.copyright; do
   [[ -f $work/contents/$path ]] || xvfb_fail "the package lacks /$path"
 done
-grep -q "/usr/share/cromadivinata/" "$work/contents/usr/bin/cromadivinata" ||
+grep -q "/usr/share/cromadivinata/" "$work/contents/usr/games/cromadivinata" ||
   xvfb_fail "the packaged game does not look for its driver files in /usr/share/cromadivinata/"
-if grep -q "$work/build" "$work/contents/usr/bin/cromadivinata"; then
+if grep -q "$work/build" "$work/contents/usr/games/cromadivinata"; then
   xvfb_fail "the packaged game still names its build tree"
 fi
+
+# Debian's checks: no error (lintian's exit code), the warnings shown. Run as
+# nobody, as lintian asks not to be run as root.
+lintian_out=$(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
+  env -i HOME="$work" PATH=/usr/bin:/bin lintian --fail-on error "$deb" 2>&1) ||
+  { echo "$lintian_out"; xvfb_fail "lintian finds errors in the package"; }
+[[ -z $lintian_out ]] || echo "lintian: $lintian_out"
+changelog_version=$(gzip -dc "$work/contents/usr/share/doc/cromadivinata/changelog.gz" | sed -n '1s/^cromadivinata (\([^)]*\)).*/\1/p')
+[[ $changelog_version == "$(dpkg-deb -f "$deb" Version)" ]] ||
+  xvfb_fail "the changelog's version \"$changelog_version\" is not the package's"
+[[ $(dpkg-deb -f "$deb" Maintainer) =~ ^[^\<\>]+\ \<[^@\ ]+@[^@\ ]+\>$ ]] ||
+  xvfb_fail "the Maintainer field has no address: $(dpkg-deb -f "$deb" Maintainer)"
 
 # Depends must be exactly the packages of the libraries the game links: the SDL2
 # library among them, nothing of the build (no -dev package, no compiler).
@@ -85,12 +99,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 declared=$(tr ',' '\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | grep -v '^$' | sort -u)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-linked=$(readelf -d "$work/contents/usr/bin/cromadivinata" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
+linked=$(readelf -d "$work/contents/usr/games/cromadivinata" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
   while read -r lib; do
     { dpkg -S "*/$multiarch/$lib" 2>/dev/null || echo "(no package has $lib)"; } | sed 's/:.*//' | sort -u
   done | sort -u)
 [[ $declared == "$linked" ]] ||
-  xvfb_fail "Depends lists $(echo $declared), but the game links the libraries of $(echo $linked)"
+  xvfb_fail "Depends lists ${declared//$'\n'/ }, but the game links the libraries of ${linked//$'\n'/ }"
 grep -qx libsdl2-2.0-0 <<<"$declared" || xvfb_fail "Depends lacks libsdl2-2.0-0"
 if grep -E -- '-dev$|^(gcc|g\+\+|cmake|clang)' <<<"$declared"; then xvfb_fail "a build dependency is listed"; fi
 
@@ -101,10 +115,10 @@ dpkg -L cromadivinata >"$work/installed.txt"
 
 desktop=/usr/share/applications/$app_id.desktop
 command=$(sed -n 's/^Exec=//p' "$desktop")
-[[ $command == /usr/bin/cromadivinata-launcher ]] || xvfb_fail "the menu entry runs \"$command\""
+[[ $command == /usr/games/cromadivinata-launcher ]] || xvfb_fail "the menu entry runs \"$command\""
 [[ -x $command ]] || xvfb_fail "the menu entry's command $command is not installed"
 if command -v desktop-file-validate >/dev/null; then
-  out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $out ]] || xvfb_fail "installed menu entry: $out"
+  if ! out=$(desktop-file-validate "$desktop" 2>&1) || [[ -n $out ]]; then xvfb_fail "installed menu entry: $out"; fi
 fi
 
 # The player: nobody, with a home of its own and no XDG_DATA_HOME, started from a
