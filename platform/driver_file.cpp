@@ -1,11 +1,8 @@
-// Writing, parsing and finding the graphics driver file.
+// Writing and parsing the graphics driver file (read in driver_directory.cpp).
 #include "platform/driver_file.h"
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -15,8 +12,6 @@ namespace {
 
 constexpr std::string_view kSignature = "CROMADIVINATA GRAPHICS DRIVER 1";
 constexpr std::string_view kDriverName = "EGAVGA";
-// Far more than a well-formed file needs; anything longer is not ours.
-constexpr std::size_t kMaxFileSize = 1024;
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -95,53 +90,6 @@ std::optional<DriverDescription> ParseDriverFile(std::string_view text) {
     if (!rgb) return std::nullopt;
     driver.palette[index] = *rgb;
   }
-  return driver;
-}
-
-namespace {
-
-enum class Found { kValid, kMissing, kBad };
-
-Found ReadDriver(std::string_view directory, DriverDescription& driver) {
-  const std::filesystem::path path = std::string(directory) + std::string(kDriverFileName);
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return Found::kMissing;
-  if (status.type() != std::filesystem::file_type::regular) return Found::kBad;
-
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Found::kBad;
-  std::string text(kMaxFileSize + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file.bad()) return Found::kBad;
-  const auto got = static_cast<std::size_t>(file.gcount());
-  if (got > kMaxFileSize) return Found::kBad;
-  text.resize(got);
-
-  const auto parsed = ParseDriverFile(text);
-  if (!parsed) return Found::kBad;
-  driver = *parsed;
-  return Found::kValid;
-}
-
-}  // namespace
-
-std::int16_t CheckDriverFile(std::string_view directory) {
-  DriverDescription driver;
-  switch (ReadDriver(directory, driver)) {
-    case Found::kValid:
-      return kGraphicsOk;
-    case Found::kMissing:
-      return kGraphicsFileNotFound;
-    case Found::kBad:
-      break;
-  }
-  return kGraphicsInvalidDriver;
-}
-
-std::optional<DriverDescription> LoadDriverFile(std::string_view directory) {
-  DriverDescription driver;
-  if (ReadDriver(directory, driver) != Found::kValid) return std::nullopt;
   return driver;
 }
 

@@ -29,7 +29,9 @@ std::string FormatDriverFile(const DriverDescription& driver);
 std::optional<DriverDescription> ParseDriverFile(std::string_view text);
 
 // Looks for "EGAVGA.BGI" in directory (empty, or ending with '/'): 0 when present and
-// valid, -3 when missing, -4 when it cannot be read or is malformed.
+// valid, -3 when missing, -4 when it is not a regular file, cannot be read or is
+// malformed, -5 when the system has no memory to open it, kGraphicsTooManyFiles
+// when no file descriptor is left. Never blocks, whatever stands in its place.
 std::int16_t CheckDriverFile(std::string_view directory);
 // The description in the driver file, when CheckDriverFile would give 0.
 std::optional<DriverDescription> LoadDriverFile(std::string_view directory);

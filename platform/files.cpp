@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include "platform/file_backend.h"
@@ -28,6 +29,30 @@ bool FileFailed(FileOp op, int errno_value) {
 }
 
 void SetFileFaultHook(FileFaultHook hook) { fault_hook = std::move(hook); }
+
+int ReadWholeFile(const char* name, std::size_t max_bytes, std::vector<std::uint8_t>& bytes) {
+  const int saved = IoResult;
+  bytes.clear();
+  FileHandle file;
+  std::int64_t length = 0;
+  int failure = 0;
+  if (!OpenForReading(file, name)) {
+    failure = IoResult;
+  } else {
+    if (!FileLength(file, length)) {
+      failure = IoResult;
+    } else if (length < 0 || static_cast<std::uint64_t>(length) > max_bytes) {
+      failure = kReadFault;
+    } else {
+      bytes.resize(static_cast<std::size_t>(length));
+      if (ReadBlock(file, bytes) != bytes.size()) failure = IoResult != 0 ? IoResult : kReadFault;
+    }
+    CloseFile(file);  // only read from: a failing close loses nothing
+  }
+  if (failure != 0) bytes.clear();
+  IoResult = saved;
+  return failure;
+}
 
 const char* FileOpName(FileOp op) {
   switch (op) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -109,6 +110,13 @@ bool CloseFile(FileHandle& file);
 void AbandonFile(FileHandle& file);
 
 // --- Shared ------------------------------------------------------------------
+
+// Reads the whole of a regular file of at most max_bytes (a data file such as
+// the graphics driver or a font), the way OpenForReading opens it, so that a
+// FIFO or a device in its place never blocks. Returns 0 or the error number
+// of what failed (kReadFault also for a longer file); IoResult is left as it
+// was, since no run-time check follows these reads.
+int ReadWholeFile(const char* name, std::size_t max_bytes, std::vector<std::uint8_t>& bytes);
 
 // Fault injection for tests: the hook runs before each system call of the layer.
 struct FileFault {

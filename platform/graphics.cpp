@@ -140,6 +140,8 @@ std::string GraphicsErrorText(std::int16_t code) {
       return "Invalid font number";
     case -18:
       return "Invalid version";
+    case kGraphicsTooManyFiles:
+      return "Too many open files to load driver (" + driver_file + ")";
     default:
       return "Graphics error (" + std::to_string(code) + ")";
   }

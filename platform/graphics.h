@@ -11,6 +11,10 @@ inline constexpr std::int16_t kGraphicsOk = 0;
 inline constexpr std::int16_t kGraphicsNotDetected = -2;
 inline constexpr std::int16_t kGraphicsFileNotFound = -3;
 inline constexpr std::int16_t kGraphicsInvalidDriver = -4;
+inline constexpr std::int16_t kGraphicsNoDriverMemory = -5;
+// Not one of the library's codes: the driver file could not be opened because
+// the process or the system has no file descriptor left.
+inline constexpr std::int16_t kGraphicsTooManyFiles = -20;
 
 // Font numbers of SelectFont.
 inline constexpr std::int16_t kDefaultFont = 0;

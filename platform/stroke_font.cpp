@@ -1,8 +1,8 @@
-// Loading and drawing the stroked ".CHR" fonts (format in docs/FILE-FORMATS.md).
+// Parsing and drawing the stroked ".CHR" fonts (format in docs/FILE-FORMATS.md;
+// read in driver_directory.cpp).
 #include "platform/stroke_font.h"
 
 #include <array>
-#include <fstream>
 
 namespace platform {
 namespace {
@@ -12,8 +12,6 @@ constexpr int kVersion = 1;
 constexpr int kGlyphCount = 256;
 // No glyph of ours comes near this; a larger count means a damaged file.
 constexpr int kMaxPointsPerGlyph = 1024;
-// Fonts are a few kilobytes; refuse to read anything absurdly large.
-constexpr std::uintmax_t kMaxFileSize = 1 << 20;
 
 class Reader {
  public:
@@ -42,18 +40,6 @@ long DivideRounded(long numerator, long denominator) {
 }
 
 }  // namespace
-
-std::optional<StrokeFont> StrokeFont::Load(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxFileSize) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<std::uintmax_t>(file.gcount()) != size) return std::nullopt;
-  return Parse(bytes);
-}
 
 std::optional<StrokeFont> StrokeFont::Parse(const std::vector<std::uint8_t>& bytes) {
   Reader in(bytes);

@@ -1,12 +1,23 @@
 // Finding and validating the graphics driver file.
 #include "platform/driver_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/stroke_font.h"
 
 #include "tests/support/unprivileged.h"
 
@@ -106,6 +117,113 @@ TEST_F(DriverFileTest, FileWithoutReadPermissionGivesMinusFour) {
       test_support::AsUnprivileged([this] { return -platform::CheckDriverFile(Directory()); });
   if (!code) GTEST_SKIP() << "no user other than root to run as";
   EXPECT_EQ(*code, 4) << "no read permission";
+}
+
+// Runs body in a child process that a blocked open cannot hang: its exit
+// code, or -1 when it was killed (the alarm after 5 s).
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(5);
+    _exit(body() & 0xFF);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A FIFO (with no writer) or a device in the place of the driver file or a
+// font, there from the start or swapped in just as the file is opened.
+TEST_F(DriverFileTest, FifoOrDeviceInPlaceIsRefusedWithoutBlocking) {
+  const std::string good = platform::FormatDriverFile(platform::kStandardDriver);
+  struct Case {
+    const char* what;
+    bool swapped;  // put in place at the open, after any earlier look at the name
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", false, [](const auto& path) { ::mkfifo(path.c_str(), 0644); }},
+      {"a FIFO swapped in", true, [](const auto& path) { ::mkfifo(path.c_str(), 0644); }},
+      {"a link to a device", false,
+       [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"EGAVGA.BGI", "TRIP.CHR"}) {
+      SCOPED_TRACE(std::string(c.what) + " as " + name);
+      const std::filesystem::path path = dir_ / name;
+      std::filesystem::remove(path);
+      if (c.swapped) {
+        Write(good);  // a valid file until the moment it is opened
+        std::filesystem::copy_file(dir_ / "EGAVGA.BGI", dir_ / "TRIP.CHR",
+                                   std::filesystem::copy_options::overwrite_existing);
+      } else {
+        c.make(path);
+      }
+      const bool driver = std::string(name) == "EGAVGA.BGI";
+      const int code = InChild([&] {
+        if (c.swapped) {
+          platform::SetFileFaultHook([&](platform::FileOp op) {
+            if (op == platform::FileOp::kOpen) {
+              std::filesystem::remove(path);
+              c.make(path);
+            }
+            return platform::FileFault{};
+          });
+        }
+        if (driver) return platform::CheckDriverFile(Directory()) == -4 ? 0 : 1;
+        return platform::StrokeFont::Load(path).has_value() ? 1 : 0;
+      });
+      EXPECT_EQ(code, 0) << (code < 0 ? "blocked" : "not refused");
+      std::filesystem::remove(path);
+    }
+  }
+}
+
+TEST_F(DriverFileTest, OpenFailuresThatAreNotTheFilesSayWhatWasShort) {
+  Write(platform::FormatDriverFile(platform::kStandardDriver));
+  struct Case {
+    platform::FileOp op;
+    int error;
+    std::int16_t code;
+  };
+  const Case cases[] = {
+      {platform::FileOp::kOpen, EMFILE, kGraphicsTooManyFiles},
+      {platform::FileOp::kOpen, ENFILE, kGraphicsTooManyFiles},
+      {platform::FileOp::kOpen, ENOMEM, -5},
+      {platform::FileOp::kOpen, ENOENT, -3},
+      {platform::FileOp::kOpen, EACCES, -4},
+      {platform::FileOp::kRead, EIO, -4},
+  };
+  for (const Case& c : cases) {
+    platform::SetFileFaultHook([&](platform::FileOp op) {
+      platform::FileFault fault;
+      if (op == c.op) fault.error = c.error;
+      return fault;
+    });
+    EXPECT_EQ(platform::CheckDriverFile(Directory()), c.code)
+        << platform::FileOpName(c.op) << " " << c.error;
+  }
+  platform::SetFileFaultHook({});
+  EXPECT_EQ(platform::CheckDriverFile(Directory()), 0);
+  EXPECT_EQ(GraphicsErrorText(kGraphicsTooManyFiles),
+            "Too many open files to load driver (EGAVGA.BGI)");
+}
+
+TEST_F(DriverFileTest, NoDescriptorLeftGivesTooManyFiles) {
+  Write(platform::FormatDriverFile(platform::kStandardDriver));
+  const int code = InChild([&] {
+    const struct rlimit few = {64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &few) != 0) return 10;
+    std::vector<int> taken;
+    for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+      taken.push_back(fd);
+    if (errno != EMFILE || taken.empty()) return 11;
+    if (platform::CheckDriverFile(Directory()) != kGraphicsTooManyFiles) return 12;
+    ::close(taken.back());  // one descriptor free: the file opens again
+    return platform::CheckDriverFile(Directory()) == 0 ? 0 : 13;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/config.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
@@ -382,6 +384,21 @@ TEST_F(GameRun, DriverFileMissingAtStartEndsWithCode2) {
   EXPECT_EQ(LastLines().substr(0, FinalPrompt.size() + DriverMissing.size()),
             std::string(FinalPrompt) + std::string(DriverMissing));
   EXPECT_NE(platform::ConsoleTranscriptUtf8().find(std::string(DriverMissing) + "\n"),
+            std::string::npos);
+}
+
+TEST_F(GameRun, NoDescriptorForTheDriverFileEndsWithCode2AndSaysSo) {
+  test_support::AnswerTitleScreen(host, "Ana");
+  platform::SetFileFaultHook([](platform::FileOp op) {
+    platform::FileFault fault;
+    if (op == platform::FileOp::kOpen) fault.error = EMFILE;
+    return fault;
+  });
+  const int code = RunGame();
+  platform::SetFileFaultHook({});
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(platform::ConsoleTranscriptUtf8().find(
+                "Error de graficas: Too many open files to load driver (EGAVGA.BGI)\n"),
             std::string::npos);
 }
 

@@ -92,6 +92,8 @@ TEST(GraphicsErrorText, GivesTheLibraryMessageForEveryCode) {
       {-15, "Graphics error (-15)"},
       {-17, "Graphics error (-17)"},
       {-19, "Graphics error (-19)"},
+      {-20, "Too many open files to load driver (EGAVGA.BGI)"},
+      {-21, "Graphics error (-21)"},
       {1, "Graphics error (1)"},
       {-32768, "Graphics error (-32768)"},
   };
