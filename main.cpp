@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,5 +94,12 @@ int main(int argc, char** argv) {
   platform::SdlHost host;
   host.SetReportInMessageBox(options.from_menu);
   platform::SetHost(&host);
-  MainBlock();
+  try {
+    MainBlock();
+  } catch (const std::bad_alloc&) {
+    // The frames and tables are the run's only allocations; without room for
+    // them it cannot go on, and says why instead of aborting.
+    Say(stderr, "cromadivinata: not enough memory, so the game cannot go on\n");
+    host.EndProcess(platform::kNoMemoryExitCode);
+  }
 }

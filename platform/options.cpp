@@ -105,6 +105,7 @@ std::string HelpText(std::string_view program, ListPlace default_place) {
       "       101 the disk full\n"
       "  64   the command line was not understood\n"
       "  69   the display went away during the run (a win in its dialog is filed first)\n"
+      "  71   not enough memory to go on\n"
       "  73   the player's data folder could not be made or entered\n"
       "  255  Ctrl-Break: Ctrl+Pause in the window, Ctrl+C in the terminal\n";
   return text;

@@ -28,6 +28,7 @@ struct ProgramOptions {
 inline constexpr int kUsageExitCode = 64;         // a command line it does not take
 inline constexpr int kDisplayLostExitCode = 69;   // the display went away during the run
 inline constexpr int kPlayerFolderExitCode = 73;  // the player's data folder cannot be made
+inline constexpr int kNoMemoryExitCode = 71;      // the run ran out of memory
 inline constexpr int kBreakExitCode = 255;        // the console's end after Ctrl-Break
 
 // Parses the arguments after the program's name. default_place is the build's

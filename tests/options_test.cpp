@@ -89,8 +89,8 @@ TEST(Options, HelpNamesEveryOptionTheExitCodesAndTheDefaultPlace) {
                            "lista.dat", "XDG_DATA_HOME", "SIGTERM", "SIGHUP"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
-  for (const char* code :
-       {"\n  0 ", "\n  1 ", "\n  2 ", "\n  64 ", "\n  69 ", "\n  73 ", "\n  255 ", "100", "101"}) {
+  for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  64 ", "\n  69 ", "\n  71 ", "\n  73 ",
+                           "\n  255 ", "100", "101"}) {
     EXPECT_NE(help.find(code), std::string::npos) << code;
   }
   EXPECT_NE(help.find("by default in the player's data folder"), std::string::npos);

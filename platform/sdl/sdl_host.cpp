@@ -23,10 +23,10 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/input.h"
+#include "platform/key_translation.h"
 #include "platform/keys.h"
 #include "platform/options.h"
 #include "platform/sdl/frame_copy.h"
-#include "platform/key_translation.h"
 
 namespace platform {
 namespace {
@@ -72,31 +72,88 @@ void CatchCloseSignals() {
 // Set by Xlib's handlers when the display's connection breaks (the X server
 // ended); read on the game's thread, where Xlib calls them.
 bool display_connection_lost = false;
+// The window is open and its connection watched; before, a broken connection
+// is a failed start.
+bool display_watched = false;
+
+std::string StartFailureReason(const char* sdl_error);
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 int OnDisplayIoError(Display*) {
+  if (!display_watched) {
+    // Xlib ends the process when this returns: the run ends here as one without
+    // a window does, with the cause named instead of Xlib's own words.
+    const int cause = errno;
+    const char* reason = cause == ENOMEM                      ? "not enough memory"
+                         : cause == EMFILE || cause == ENFILE ? "too many open files"
+                                                              : "the display's connection broke";
+    std::fprintf(stderr,
+                 "cromadivinata: %s (no window could be opened), so there is no mouse; ending\n",
+                 reason);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   display_connection_lost = true;
   return 0;
 }
 // Returning, instead of Xlib's exit(1), lets the run go on without the display
 // to its end, so that a win waiting in its dialog is still filed.
 void OnDisplayIoErrorExit(Display*, void*) { display_connection_lost = true; }
+
+using SetIoErrorHandler = decltype(&XSetIOErrorHandler);
+using SetIoErrorExitHandler = decltype(&XSetIOErrorExitHandler);
+
+// The Xlib that SDL already uses, not another one: nothing new is linked or
+// loaded. Nothing when this Xlib lacks them (before 1.7).
+template <typename Function>
+Function XlibFunction(const char* name) {
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return nullptr;
+  auto* function = reinterpret_cast<Function>(dlsym(xlib, name));
+  dlclose(xlib);  // SDL keeps it loaded
+  return function;
+}
 #endif
+
+void CatchDisplayErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (auto* set_handler = XlibFunction<SetIoErrorHandler>("XSetIOErrorHandler")) {
+    set_handler(OnDisplayIoError);
+  }
+#endif
+}
 
 // What the process lacks when SDL could not open a window: SDL itself says only
 // that no video device is there.
 std::string StartFailureReason(const char* sdl_error) {
-  const int probe = ::dup(STDERR_FILENO);
-  if (probe < 0 && (errno == EMFILE || errno == ENFILE)) {
-    return "too many open files, so no window could be opened";
+  const char* x_display = std::getenv("DISPLAY");
+  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+  const bool display_named = (x_display != nullptr && x_display[0] != '\0') ||
+                             (wayland_display != nullptr && wayland_display[0] != '\0');
+  // Opening a window takes a few descriptors at once (connections to the
+  // display server, the libraries SDL loads); so few left means that was why.
+  constexpr int kDescriptorsForAWindow = 8;
+  int spare[kDescriptorsForAWindow];
+  int free_descriptors = 0;
+  bool descriptors_ran_out = false;
+  while (free_descriptors < kDescriptorsForAWindow) {
+    const int fd = ::dup(STDERR_FILENO);
+    if (fd < 0) {
+      descriptors_ran_out = errno == EMFILE || errno == ENFILE;
+      break;
+    }
+    spare[free_descriptors++] = fd;
   }
-  if (probe >= 0) ::close(probe);
+  for (int i = 0; i < free_descriptors; ++i) ::close(spare[i]);
+  if (descriptors_ran_out && (display_named || free_descriptors == 0)) {
+    return "too many open files (no window could be opened)";
+  }
   constexpr std::size_t kProbeBytes = std::size_t{16} << 20;
   void* memory = std::malloc(kProbeBytes);
   std::free(memory);
   const std::string_view error = sdl_error != nullptr ? sdl_error : "";
-  if (memory == nullptr || error.find("memory") != std::string_view::npos) {
-    return "not enough memory, so no window could be opened";
+  if (memory == nullptr || error.find("emory") != std::string_view::npos) {
+    return "not enough memory (no window could be opened)";
   }
   return "no window system (no display)";
 }
@@ -280,6 +337,7 @@ SdlHost::SdlHost() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   CatchInterruptSignal();
   CatchCloseSignals();
+  CatchDisplayErrors();
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     NoteStartFailure();
@@ -596,19 +654,11 @@ void SdlHost::WatchDisplayConnection() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  // The Xlib that SDL already uses, not another one: nothing new is linked or loaded.
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  auto* set_handler =
-      reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
-  // Xlib from 1.7 on; an older one keeps ending the process with code 1.
-  auto* set_exit_handler =
-      reinterpret_cast<decltype(&XSetIOErrorExitHandler)>(dlsym(xlib, "XSetIOErrorExitHandler"));
-  if (set_handler != nullptr && set_exit_handler != nullptr) {
-    set_handler(OnDisplayIoError);
+  // Without it (an Xlib before 1.7) a lost display still ends the process with code 1.
+  if (auto* set_exit_handler = XlibFunction<SetIoErrorExitHandler>("XSetIOErrorExitHandler")) {
     set_exit_handler(info.info.x11.display, OnDisplayIoErrorExit, nullptr);
+    display_watched = true;
   }
-  dlclose(xlib);
 #endif
 }
 
