@@ -677,7 +677,12 @@ void SdlHost::ShowReportBox(int code) {
   while (!report.empty() && (report.back() == '\n' || report.back() == ' ')) report.pop_back();
   if (report.empty()) report = "The game ended with exit code " + std::to_string(code) + ".";
   decided_exit_code = code;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", report.c_str(), window_);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", report.c_str(),
+                               window_) != 0) {
+    // On X11 the box needs the server's core fonts.
+    std::fprintf(stderr, "cromadivinata: the report cannot be shown in a message box: %s\n",
+                 SDL_GetError());
+  }
 }
 
 void ShowStartErrorBox(const std::string& text) {

@@ -1,0 +1,82 @@
+# End to end, how a run that ends with an error reports it: from a terminal
+# whose standard output is a closed pipe, a cut "lista.dat" still ends the run
+# with 100 (not SIGPIPE's death); started as the menu starts it (--menu), the
+# report also shows in a message box, which holds the run until it is closed,
+# and the exit code stays 100; a SIGTERM while the box is up ends the run at
+# once with that code.
+# Usage: bash e2e_error_reports.sh <executable> <build dir> <source dir>
+set -euo pipefail
+exe=$1
+build_dir=$2
+source_dir=$3
+# shellcheck source=lib/e2e.bash
+source "$source_dir/tests/shell/lib/e2e.bash"
+e2e_init e2e_error_reports
+
+xvfb_start 1920x1080x24
+# The box is drawn with the X server's core fonts.
+if [[ -z $(xlsfonts -fn '-*-*-medium-r-normal--*-120-*' 2>/dev/null) ]]; then
+  echo "SKIP: the X server has no core fonts for a message box (xfonts-base)"
+  exit 77
+fi
+
+# Starts the game with the arguments given, in a fresh directory holding a
+# "lista.dat" cut inside its fourth entry; standard output goes to the file
+# stdout.txt, or to a pipe nobody reads with CLOSED_STDOUT=1.
+start_on_cut_file() {
+  E2E_GAME_DIR=$(mktemp -d "$E2E_WORK/run.XXXX")
+  cd "$E2E_GAME_DIR"
+  head -c 1000 /dev/urandom >lista.dat
+  cp lista.dat "$E2E_WORK/lista.before"
+  if [[ ${CLOSED_STDOUT:-0} == 1 ]]; then
+    "$exe" "$@" > >(exit 0) 2>stderr.txt </dev/null &
+  else
+    "$exe" "$@" >stdout.txt 2>stderr.txt </dev/null &
+  fi
+  XVFB_GAME_PID=$!
+  xvfb_find_window Cromadivinata
+  e2e_enter_name "Ana"
+  e2e_last_keys g  # the list reads the cut entry: runtime error 100
+}
+
+# The message box's window id, once it is up.
+find_box() {
+  local waited=0
+  box=
+  while [[ -z $box ]]; do
+    box=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Cromadivinata: error".*/\1/p' | head -n1)
+    [[ -n $box ]] && break
+    kill -0 "$XVFB_GAME_PID" 2>/dev/null || xvfb_fail "the run ended without a message box"
+    ((waited++ < XVFB_TIMEOUT_S * 10)) || xvfb_fail "no message box"
+    sleep 0.1
+  done
+}
+
+# --- From a terminal, standard output a closed pipe: 100, no box.
+CLOSED_STDOUT=1 start_on_cut_file
+e2e_expect_exit 100
+cmp -s lista.dat "$E2E_WORK/lista.before" || xvfb_fail "the cut lista.dat changed"
+echo "closed standard output: exit code 100"
+
+# --- From the menu: the box shows the report and holds the run.
+start_on_cut_file --menu
+find_box
+sleep 1
+kill -0 "$XVFB_GAME_PID" 2>/dev/null || xvfb_fail "the run ended while its box was up"
+mkdir -p "$XVFB_ARTIFACTS"
+xwd -id "$box" -silent | convert xwd:- "$XVFB_ARTIFACTS/message_box.png"
+# The report's line is drawn in the box: light text on its dark ground.
+[[ $(convert "$XVFB_ARTIFACTS/message_box.png" -crop 200x20+5+5 +repage -format '%[max]' info:) != \
+  "$(convert "$XVFB_ARTIFACTS/message_box.png" -crop 200x20+5+5 +repage -format '%[min]' info:)" ]] ||
+  xvfb_fail "the message box shows no text"
+xdotool key --window "$box" Return
+e2e_expect_exit 100
+[[ $(cat stdout.txt) == "Runtime error 100 at "*"." ]] || xvfb_fail "standard output is \"$(cat stdout.txt)\""
+echo "from the menu: the box showed the report; closed, exit code 100"
+
+# --- From the menu, a SIGTERM while the box is up: 100 at once.
+start_on_cut_file --menu
+find_box
+kill -TERM "$XVFB_GAME_PID"
+e2e_expect_exit 100
+e2e_pass "a closed standard output and a menu's message box keep exit code 100"
