@@ -1,6 +1,7 @@
 // Run-time services: random numbers, the clock, the end of the run, the check after each operation.
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,13 +24,57 @@ void SeedRandomFromClock() {
                static_cast<std::uint32_t>(now.hour) * 256u + now.minute;
 }
 
+namespace {
+
+constexpr std::uint64_t kMsPerDay = 24ULL * 60 * 60 * 1000;
+
+// The latest ReadClock: the time of day it gave and the steady clock's count then.
+struct ClockMark {
+  bool taken = false;
+  platform::TimeOfDay time;
+  std::uint64_t ticks_ms = 0;
+} clock_mark;
+
+void Give(const platform::TimeOfDay& time, std::uint16_t& hour, std::uint16_t& minute,
+          std::uint16_t& second, std::uint16_t& hundredths) {
+  hour = time.hour;
+  minute = time.minute;
+  second = time.second;
+  hundredths = time.hundredths;
+}
+
+std::uint64_t MsOfDay(const platform::TimeOfDay& time) {
+  return ((time.hour * 60ULL + time.minute) * 60ULL + time.second) * 1000ULL +
+         time.hundredths * 10ULL;
+}
+
+}  // namespace
+
 void ReadClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
                std::uint16_t& hundredths) {
-  const platform::TimeOfDay now = platform::CurrentHost().Now();
-  hour = now.hour;
-  minute = now.minute;
-  second = now.second;
-  hundredths = now.hundredths;
+  platform::Host& host = platform::CurrentHost();
+  const platform::TimeOfDay now = host.Now();
+  clock_mark = {true, now, host.TicksMs()};
+  Give(now, hour, minute, second, hundredths);
+}
+
+void ReadSteadyClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+                     std::uint16_t& hundredths) {
+  platform::Host& host = platform::CurrentHost();
+  if (!clock_mark.taken) {
+    Give(host.Now(), hour, minute, second, hundredths);
+    return;
+  }
+  // Past midnight the time of day starts again from 0:0:0, as the wall clock's does.
+  const std::uint64_t ticks_ms = std::max(host.TicksMs(), clock_mark.ticks_ms);
+  const std::uint64_t ms =
+      (MsOfDay(clock_mark.time) + (ticks_ms - clock_mark.ticks_ms)) % kMsPerDay;
+  platform::TimeOfDay time;
+  time.hour = static_cast<std::uint16_t>(ms / 3'600'000);
+  time.minute = static_cast<std::uint16_t>(ms / 60'000 % 60);
+  time.second = static_cast<std::uint16_t>(ms / 1000 % 60);
+  time.hundredths = static_cast<std::uint16_t>(ms / 10 % 100);
+  Give(time, hour, minute, second, hundredths);
 }
 
 void EndProgram(int code) {
@@ -66,6 +111,7 @@ std::string ErrorLocation(unsigned line, const char* file) {
 void ResetRuntime() {
   IoResult = 0;
   RandomSeed = 0;
+  clock_mark = {};
 }
 
 }  // namespace platform

@@ -15,6 +15,12 @@ std::uint16_t RandomBelow(std::uint16_t n);
 void SeedRandomFromClock();
 void ReadClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
                std::uint16_t& hundredths);
+// The time of day that the latest ReadClock gave, moved on by the time since
+// then on the host's steady clock (the plain time of day when nothing was read
+// before). A wall clock stepped in between, by daylight saving or a time
+// synchronisation, does not change how far apart the two readings are.
+void ReadSteadyClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+                     std::uint16_t& hundredths);
 // Ends the run through the host. With a non-zero code, what the console showed
 // since the last key or line read is also written to the real standard output.
 [[noreturn]] void EndProgram(int code);

@@ -108,7 +108,9 @@ void RestoreDrawing() {
 
 void ShowWinDialog() {
   MouseHide();
-  ReadClock(Game.EndTime.Hour, Game.EndTime.Min, Game.EndTime.Sec, Game.Hundredths);
+  // The game's start plus how long it really took: a wall clock set back or on
+  // during the game (daylight saving, a time synchronisation) changes neither.
+  ReadSteadyClock(Game.EndTime.Hour, Game.EndTime.Min, Game.EndTime.Sec, Game.Hundredths);
   DrawPanel();
   SelectFont(kTriplexFont, 0, 0);
   DrawText(240, 140, kWinTitle);

@@ -429,6 +429,52 @@ TEST_F(GameRun, DriverFileRemovedBetweenGamesEndsTheNextPassWithCode2) {
 // The window's close on every screen ends the run as leaving would.
 enum class Where { kNameEntry, kFinalPrompt, kBoard, kWinDialog, kLossDialog, kList };
 
+TEST_F(GameRun, AGamesTimeIsItsRealDurationWhenTheWallClockIsSteppedDuringIt) {
+  struct Case {
+    const char* name;
+    platform::TimeOfDay start;
+    platform::TimeOfDay end;  // the wall clock at the win
+    std::uint64_t lasted_ms;  // on the steady clock
+    const char* shown;
+    std::int32_t filed;
+  };
+  const Case cases[] = {
+      // Without the steady clock: 23:0:30, the midnight rule taking the clock set back for a day.
+      {"daylight saving ends", {2, 30, 10, 0}, {1, 30, 40, 0}, 30'000, "0:0:30", 15},
+      // Without it: 1:0:30.
+      {"daylight saving starts", {1, 20, 0, 0}, {2, 20, 30, 0}, 30'000, "0:0:30", 15},
+      // Deliberate: across the hour (and midnight) the packed fields borrow, as always.
+      {"across midnight", {23, 59, 50, 0}, {0, 0, 10, 0}, 20'000, "0:4:24", 140},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Install();
+    std::filesystem::remove("lista.dat");
+    host.SetClock(c.start.hour, c.start.minute, c.start.second, c.start.hundredths);
+    host.SetTicks(1'000'000);
+    test_support::AnswerTitleScreen(host, "Ana");
+    bool dialog_seen = false;
+    host.OnScriptEnd([&](ScriptedHost& h) {
+      const platform::Screen& screen = TheScreen();
+      if (!test_support::DialogShown(screen)) {
+        EnterTry(h, Game.SecretCode);
+        h.Clock(c.end.hour, c.end.minute, c.end.second, c.end.hundredths);
+        h.Ticks(1'000'000 + c.lasted_ms);
+        return true;
+      }
+      dialog_seen = true;
+      EXPECT_TRUE(test_support::ShowsStrokedText(screen, "SANS.CHR", 1, 250, 190, c.shown, 10));
+      ClickAt(h, test_support::LeaveButton);
+      return true;
+    });
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_TRUE(dialog_seen);
+    const auto entries = test_support::StoredEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].time, c.filed);
+  }
+}
+
 TEST_F(GameRun, ANameTypedWithLettersCodePage437LacksIsFiledWithoutTheirAccents) {
   test_support::AnswerTitleScreen(host, "Álvaro Núñez");
   host.OnScriptEnd([&](ScriptedHost& h) {

@@ -159,6 +159,26 @@ TEST_F(InputTest, ClockStepTakesEffectOnceTheInputBeforeItIsDelivered) {
   EXPECT_EQ(GetKey(), 'b');
 }
 
+TEST_F(InputTest, WallClockStepsCountAsTimePassedUntilTheSteadyClockIsPinned) {
+  host.SetClock(23, 59, 0, 0);
+  const std::uint64_t start = host.TicksMs();
+  host.Clock(0, 1, 0, 50);  // two minutes on, across midnight
+  EXPECT_EQ(host.TicksMs() - start, 120'500u);
+  TheScreen().mode = platform::DisplayMode::kGraphics;
+  host.MouseMove(1, 1);
+  platform::AwaitInput();  // a wait on the graphics screen takes no time
+  EXPECT_EQ(host.TicksMs() - start, 120'500u);
+
+  host.SetTicks(7'000);
+  host.Clock(1, 0, 0, 0).Ticks(9'000).Clock(0, 0, 0, 0);
+  EXPECT_EQ(host.TicksMs(), 9'000u);  // the wall clock alone, set back or on
+  EXPECT_EQ(host.Now().hour, 0);
+  ConsoleStartup();
+  host.Key('a');
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(host.TicksMs(), 9'000u);  // nor does a wait move it
+}
+
 TEST_F(InputTest, RunningOutOfScriptSaysWhatTheGameWaitedFor) {
   ConsoleStartup();
   WriteText(std::string_view("Escribe tu nombre: "));

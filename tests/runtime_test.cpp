@@ -77,6 +77,49 @@ TEST_F(RuntimeTest, ReadClockGivesTheHostsTimeOfDay) {
   EXPECT_EQ(hundredths, 65);
 }
 
+TEST_F(RuntimeTest, SteadyClockReadingIsTheLastReadingMovedOnByTheSteadyClock) {
+  using platform::TimeOfDay;
+  struct Case {
+    const char* name;
+    TimeOfDay start;
+    TimeOfDay wall_then;  // what the wall clock says at the second reading
+    std::uint64_t passed_ms;
+    TimeOfDay given;
+  };
+  const Case cases[] = {
+      {"nothing stepped", {10, 15, 20, 0}, {10, 15, 48, 0}, 28'000, {10, 15, 48, 0}},
+      {"set back an hour", {2, 30, 10, 0}, {1, 30, 40, 0}, 30'000, {2, 30, 40, 0}},
+      {"set on an hour", {1, 20, 0, 0}, {2, 20, 30, 0}, 30'000, {1, 20, 30, 0}},
+      {"across midnight", {23, 59, 50, 50}, {0, 0, 10, 50}, 20'000, {0, 0, 10, 50}},
+      {"hundredths carry", {10, 59, 59, 95}, {10, 59, 59, 95}, 70, {11, 0, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Install();
+    host.SetClock(c.start.hour, c.start.minute, c.start.second, c.start.hundredths);
+    host.SetTicks(5'000);
+    TimeOfDay read;
+    ReadClock(read.hour, read.minute, read.second, read.hundredths);
+    host.SetClock(c.wall_then.hour, c.wall_then.minute, c.wall_then.second, c.wall_then.hundredths);
+    host.SetTicks(5'000 + c.passed_ms);
+    ReadSteadyClock(read.hour, read.minute, read.second, read.hundredths);
+    EXPECT_EQ(read.hour, c.given.hour);
+    EXPECT_EQ(read.minute, c.given.minute);
+    EXPECT_EQ(read.second, c.given.second);
+    EXPECT_EQ(read.hundredths, c.given.hundredths);
+  }
+
+  // With no reading before it, it is the wall clock's.
+  host.Install();
+  host.SetClock(9, 8, 7, 65);
+  std::uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  ReadSteadyClock(hour, minute, second, hundredths);
+  EXPECT_EQ(hour, 9);
+  EXPECT_EQ(minute, 8);
+  EXPECT_EQ(second, 7);
+  EXPECT_EQ(hundredths, 65);
+}
+
 TEST_F(RuntimeTest, EndProgramWritesTheLastMessagesToStandardOutputOnlyForAFailure) {
   WriteText(std::string_view("Error de graficas: x"));
   WriteLine();

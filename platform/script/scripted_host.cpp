@@ -30,7 +30,24 @@ void ScriptedHost::Install() {
 
 void ScriptedHost::SetClock(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
                             std::uint16_t hundredths) {
-  clock_ = {hour, minute, second, hundredths};
+  SetWallClock({hour, minute, second, hundredths});
+}
+
+void ScriptedHost::SetTicks(std::uint64_t ticks_ms) {
+  ticks_ms_ = ticks_ms;
+  ticks_pinned_ = true;
+}
+
+void ScriptedHost::SetWallClock(const TimeOfDay& time) {
+  if (!ticks_pinned_) {
+    // The time from the old reading on to the new one, across midnight if need be.
+    constexpr std::uint64_t kDayMs = 24ULL * 60 * 60 * 1000;
+    const auto ms_of_day = [](const TimeOfDay& t) {
+      return ((t.hour * 60ULL + t.minute) * 60ULL + t.second) * 1000ULL + t.hundredths * 10ULL;
+    };
+    ticks_ms_ += (ms_of_day(time) + kDayMs - ms_of_day(clock_)) % kDayMs;
+  }
+  clock_ = time;
 }
 
 ScriptedHost& ScriptedHost::Append(const Step& step) {
@@ -40,8 +57,13 @@ ScriptedHost& ScriptedHost::Append(const Step& step) {
 }
 
 void ScriptedHost::ApplyLeadingClockSteps() {
-  while (!steps_.empty() && steps_.front().kind == StepKind::kClock) {
-    clock_ = steps_.front().clock;
+  while (!steps_.empty() &&
+         (steps_.front().kind == StepKind::kClock || steps_.front().kind == StepKind::kTicks)) {
+    if (steps_.front().kind == StepKind::kClock) {
+      SetWallClock(steps_.front().clock);
+    } else {
+      SetTicks(steps_.front().ticks_ms);
+    }
     steps_.pop_front();
   }
 }
@@ -117,6 +139,13 @@ ScriptedHost& ScriptedHost::Clock(std::uint16_t hour, std::uint16_t minute, std:
   return Append(step);
 }
 
+ScriptedHost& ScriptedHost::Ticks(std::uint64_t ticks_ms) {
+  Step step;
+  step.kind = StepKind::kTicks;
+  step.ticks_ms = ticks_ms;
+  return Append(step);
+}
+
 void ScriptedHost::Present(const Screen& /*screen*/, bool cursor_on) {
   ++present_count_;
   last_cursor_on_ = cursor_on;
@@ -144,7 +173,11 @@ std::string ScriptedHost::DescribeWait() const {
 
 void ScriptedHost::WaitForInput(int timeout_ms) {
   ++wait_count_;
-  ticks_ms_ += static_cast<std::uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
+  // A wait lasts its timeout on a text screen, where the cursor's blink shows it;
+  // on the graphics screen it takes no time, so that a game's time comes out of
+  // the Clock steps exactly.
+  if (!ticks_pinned_ && TheScreen().mode == DisplayMode::kText)
+    ticks_ms_ += static_cast<std::uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
   if (steps_.empty()) {
     if (!reaction_)
       throw ScriptExhausted("the script ran out while the game waited for " + DescribeWait());
@@ -182,6 +215,7 @@ void ScriptedHost::WaitForInput(int timeout_ms) {
       PostBreak();
       break;
     case StepKind::kClock:
+    case StepKind::kTicks:
       break;  // applied when it reached the front
   }
   ApplyLeadingClockSteps();

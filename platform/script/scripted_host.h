@@ -33,8 +33,15 @@ class ScriptExhausted : public std::runtime_error {
 };
 
 // Every step of the script is delivered by one WaitForInput call, in order. Clock
-// steps are not input: each one takes effect as soon as the input step before it
-// has been delivered (at once when there is none left to deliver).
+// and Ticks steps are not input: each one takes effect as soon as the input step
+// before it has been delivered (at once when there is none left to deliver).
+//
+// Two clocks: the wall clock (Now), set only by SetClock and Clock steps, and the
+// steady clock (TicksMs). Until a test pins the steady clock, a wall clock set
+// later counts as that much time passed on the steady clock too, and a wait on a
+// text screen adds its timeout (there the cursor's blink shows it). Once pinned (SetTicks, a Ticks
+// step) it moves only when a test sets it, so that a test can step the wall clock alone, as
+// daylight saving or a time synchronisation does.
 class ScriptedHost : public Host {
  public:
   // Asked when the script runs out; may look at the screen and files and append
@@ -55,6 +62,7 @@ class ScriptedHost : public Host {
   void SetDisplay(bool present) { display_ = present; }
   void SetClock(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
                 std::uint16_t hundredths);
+  void SetTicks(std::uint64_t ticks_ms);  // pins the steady clock
 
   // Script steps; each returns the host so that steps chain.
   ScriptedHost& Key(PcKey key);
@@ -73,6 +81,7 @@ class ScriptedHost : public Host {
   ScriptedHost& Break();  // Ctrl-Break
   ScriptedHost& Clock(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
                       std::uint16_t hundredths);
+  ScriptedHost& Ticks(std::uint64_t ticks_ms);  // pins the steady clock
   void OnScriptEnd(Reaction reaction) { reaction_ = std::move(reaction); }
 
   // Observations.
@@ -92,16 +101,18 @@ class ScriptedHost : public Host {
   [[noreturn]] void EndProcess(int code) override;
 
  private:
-  enum class StepKind { kKey, kMouse, kClick, kClose, kBreak, kClock };
+  enum class StepKind { kKey, kMouse, kClick, kClose, kBreak, kClock, kTicks };
   struct Step {
     StepKind kind = StepKind::kKey;
     PcKey key{};
     MouseEvent mouse{};
     TimeOfDay clock{};
+    std::uint64_t ticks_ms = 0;
   };
 
   ScriptedHost& Append(const Step& step);
   void ApplyLeadingClockSteps();
+  void SetWallClock(const TimeOfDay& time);
   std::string DescribeWait() const;
 
   bool pointer_service_ = true;
@@ -109,6 +120,7 @@ class ScriptedHost : public Host {
   bool display_ = true;
   TimeOfDay clock_{};
   std::uint64_t ticks_ms_ = 0;
+  bool ticks_pinned_ = false;
   std::deque<Step> steps_;
   Reaction reaction_;
   int present_count_ = 0;
