@@ -85,7 +85,7 @@ EMSCRIPTEN_KEEPALIVE void CromaTypedText(const char* utf8) {
     swallow_text = false;
     return;
   }
-  for (const char c : Utf8ToCp437(utf8)) {
+  for (const char c : TypedTextToCp437(utf8)) {
     const auto character = static_cast<std::uint8_t>(c);
     if (character < 0x20 || character == 0x7F) continue;  // control keys come as key presses
     PostKey({character, TextScan(character)});
