@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -376,11 +377,45 @@ SdlHost::SdlHost() {
   // The pointer stays hidden until the mouse layer shows it in graphics mode.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  if (!ChooseDrawing()) {
+    drawable_ = false;
+    std::fprintf(stderr,
+                 "cromadivinata: the window cannot be drawn into (%s), so graphics cannot start\n",
+                 SDL_GetError());
+    std::fflush(stderr);
+  }
+}
+
+bool SdlHost::ChooseDrawing() {
+  if (SDL_GetWindowSurface(window_) != nullptr) return true;
+  // Some visuals (depth 30 or 8 on X11) have no surface layout SDL knows; a
+  // renderer still reaches them through OpenGL.
+  const std::string surface_error = SDL_GetError();
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, kFrameFormat, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+  }
+  if (texture_ != nullptr && SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) == 0) {
+    return true;
+  }
+  const std::string renderer_error = SDL_GetError();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);  // its texture with it
+  renderer_ = nullptr;
+  texture_ = nullptr;
+  SDL_SetError("no window surface: %s; no renderer: %s", surface_error.c_str(),
+               renderer_error.c_str());
+  return false;
 }
 
 SdlHost::~SdlHost() { Shutdown(); }
 
 void SdlHost::Shutdown() {
+  if (renderer_ != nullptr) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    texture_ = nullptr;
+  }
   if (window_ != nullptr) {
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
@@ -460,7 +495,36 @@ const std::uint8_t* SdlHost::FrameInLayout(std::uint32_t format, int bytes,
   return converted_.data();
 }
 
+void SdlHost::DrawThroughRenderer(const std::vector<PixelRect>& rects) {
+  const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
+  for (const PixelRect& r : rects.empty() ? all : rects) {
+    const SDL_Rect area{r.x, r.y, r.width, r.height};
+    const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
+    SDL_UpdateTexture(texture_, &area, shown_.data() + first,
+                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+  }
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+    redraw_all_ = true;
+    return;
+  }
+  // A renderer's frame is drawn whole every time: bars, then the picture.
+  const PixelRect viewport = FitPicture(width, height);
+  const SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  redraw_all_ = false;
+}
+
 void SdlHost::Draw(const std::vector<PixelRect>& rects) {
+  if (!drawable_) return;
+  if (renderer_ != nullptr) {
+    DrawThroughRenderer(rects);
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
     redraw_all_ = true;  // try again at the next present or expose

@@ -12,6 +12,8 @@
 #include "platform/screen.h"
 #include "platform/sdl/picture_fit.h"
 
+struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
@@ -29,6 +31,9 @@ class SdlHost final : public Host {
 
   bool HasPointerService() const override { return window_ != nullptr; }
   std::string NoPointerReason() const override { return no_window_reason_; }
+  // False also when the window can be drawn into neither through its own
+  // surface nor through a renderer: graphics then cannot start.
+  bool HasDisplay() const override { return window_ != nullptr && drawable_; }
   void Present(const Screen& screen, bool cursor_on) override;
   void WaitForInput(int timeout_ms) override;
   TimeOfDay Now() override;
@@ -56,6 +61,11 @@ class SdlHost final : public Host {
   // Copies the shown frame into the window: every rect of it, or the whole
   // window (black bars included) when rects is empty.
   void Draw(const std::vector<PixelRect>& rects);
+  // Draw's way where the window has no surface: the frame as a streaming
+  // texture, scaled by the renderer onto a black window.
+  void DrawThroughRenderer(const std::vector<PixelRect>& rects);
+  // Finds a way to draw into the window; false when there is none.
+  bool ChooseDrawing();
   // The shown frame in a pixel layout of bytes per pixel, as rows of 640 pixels;
   // rects are what changed since the last call in the same layout.
   const std::uint8_t* FrameInLayout(std::uint32_t format, int bytes,
@@ -63,6 +73,9 @@ class SdlHost final : public Host {
   void Shutdown();
 
   SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // only where the window has no surface
+  SDL_Texture* texture_ = nullptr;    // 640x480, the frame's own layout
+  bool drawable_ = true;
   bool sdl_started_ = false;
   bool x11_ = false;  // SDL drives an X11 display
   std::string no_window_reason_ = "no window system (no display)";

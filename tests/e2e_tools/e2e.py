@@ -9,6 +9,8 @@ exit code 1):
   board WINDOW [ROWS]          wait for the board: palette, buttons, no pegs
                                below the first ROWS rows (default 0)
   bars WINDOW                  check that the window is black around the picture
+  golden WINDOW PNG [TOL]      wait until the picture is the 640x480 PNG, each
+                               channel of each pixel within TOL (default 0)
   click WINDOW X Y             left click over picture pixel (X, Y)
   clicks WINDOW X,Y ...        the same for each point, in order
   pixel WINDOW X Y             colour of picture pixel (X, Y), as RRGGBB
@@ -206,6 +208,38 @@ def bars_problems(shot):
             if not inside and shot.window_pixel(wx, wy) != BLACK:
                 return "window pixel (%d, %d) outside the picture is %06X" % (wx, wy, shot.window_pixel(wx, wy))
     return None
+
+
+def read_png(path):
+    """The pixels of a 640x480 PNG, as 0xRRGGBB row by row."""
+    ppm = run(["convert", path, "-depth", "8", "ppm:-"])
+    header = b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT)
+    if not ppm.startswith(header):
+        raise Failure("%s is not a %dx%d picture" % (path, WIDTH, HEIGHT))
+    d = ppm[len(header):]
+    return [(d[i] << 16) | (d[i + 1] << 8) | d[i + 2] for i in range(0, 3 * WIDTH * HEIGHT, 3)]
+
+
+def golden_problem(shot, golden, tolerance):
+    """The first picture pixel farther than tolerance from the golden picture's, if any."""
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            got, want = shot.pixel(x, y), golden[y * WIDTH + x]
+            if got != want and any(abs(((got >> s) & 0xFF) - ((want >> s) & 0xFF)) > tolerance for s in (0, 8, 16)):
+                return "picture pixel (%d, %d) is %06X, not %06X" % (x, y, got, want)
+    return None
+
+
+def wait_golden(window, path, tolerance):
+    golden = read_png(path)
+
+    def same(shot):
+        problem = golden_problem(shot, golden, tolerance) or bars_problems(shot)
+        if problem:
+            raise Failure(problem)  # the reason if it stays so
+        return True
+
+    wait_for(window, "the picture of %s" % os.path.basename(path), same)
 
 
 def peg_shown(shot, attempt, slot):
@@ -525,6 +559,8 @@ def main(argv):
         problem = bars_problems(Shot(args[0]))
         if problem:
             raise Failure(problem)
+    elif command == "golden":
+        wait_golden(args[0], args[1], int(args[2]) if len(args) > 2 else 0)
     elif command == "read-try":
         result = read_try(args[0], int(args[1]), [int(c) for c in args[2]])
         print(result if isinstance(result, str) else "%d %d" % result)
