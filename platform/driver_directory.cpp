@@ -62,12 +62,6 @@ std::int16_t CheckDriverFile(std::string_view directory) {
   return kGraphicsInvalidDriver;
 }
 
-std::optional<DriverDescription> LoadDriverFile(std::string_view directory) {
-  DriverDescription driver;
-  if (ReadDriver(directory, driver) != Found::kValid) return std::nullopt;
-  return driver;
-}
-
 std::optional<StrokeFont> StrokeFont::Load(const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes;
   if (ReadWholeFile(path.c_str(), kMaxFontFileSize, bytes) != 0) return std::nullopt;

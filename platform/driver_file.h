@@ -33,7 +33,5 @@ std::optional<DriverDescription> ParseDriverFile(std::string_view text);
 // malformed, -5 when the system has no memory to open it, kGraphicsTooManyFiles
 // when no file descriptor is left. Never blocks, whatever stands in its place.
 std::int16_t CheckDriverFile(std::string_view directory);
-// The description in the driver file, when CheckDriverFile would give 0.
-std::optional<DriverDescription> LoadDriverFile(std::string_view directory);
 
 }  // namespace platform

@@ -49,12 +49,13 @@ std::optional<StrokeFont> StrokeFont::Parse(const std::vector<std::uint8_t>& byt
   }
   if (in.U16() != kVersion || in.U16() != kGlyphCount) return std::nullopt;
   StrokeFont font;
-  font.height_ = in.U16();
-  // Text is drawn from the cell's top, so the format's baseline is only checked.
+  // The cell height is only checked: text is drawn from the cell's top.
+  const int height = in.U16();
+  // So is the format's baseline.
   const int baseline = in.U16();
   font.units_num_ = in.U16();
   font.units_den_ = in.U16();
-  if (font.height_ == 0 || font.height_ > 255 || baseline > font.height_ || font.units_num_ == 0 ||
+  if (height == 0 || height > 255 || baseline > height || font.units_num_ == 0 ||
       font.units_den_ == 0) {
     return std::nullopt;
   }
@@ -103,18 +104,6 @@ void StrokeFont::Draw(std::string_view text, int x, int y, int scale_num, int sc
     }
     pen_x += glyph.advance;
   }
-}
-
-int StrokeFont::TextWidth(std::string_view text, int scale_num, int scale_den) const {
-  if (scale_num <= 0 || scale_den <= 0) return 0;
-  long units = 0;
-  for (const char c : text) units += glyphs_[static_cast<unsigned char>(c)].advance;
-  return ToPixels(units, scale_num, scale_den);
-}
-
-int StrokeFont::TextHeight(int scale_num, int scale_den) const {
-  if (scale_num <= 0 || scale_den <= 0) return 0;
-  return ToPixels(height_, scale_num, scale_den);
 }
 
 }  // namespace platform

@@ -23,8 +23,6 @@ class StrokeFont {
   // scaled by scale_num / scale_den of the design size.
   void Draw(std::string_view text, int x, int y, int scale_num, int scale_den,
             const LineSink& line) const;
-  int TextWidth(std::string_view text, int scale_num, int scale_den) const;
-  int TextHeight(int scale_num, int scale_den) const;
 
  private:
   struct Glyph {
@@ -41,7 +39,6 @@ class StrokeFont {
   int ToPixels(long units, int scale_num, int scale_den) const;
 
   std::vector<Glyph> glyphs_;  // 256, code page 437 order
-  int height_ = 0;             // design cell height, font units
   int units_num_ = 1;          // design pixels = font units * units_num_ / units_den_
   int units_den_ = 1;
 };

@@ -49,7 +49,8 @@ class DriverFileTest : public ::testing::Test {
 TEST_F(DriverFileTest, FileWrittenByTheBuildToolIsAccepted) {
   Write(platform::FormatDriverFile(platform::kStandardDriver));
   EXPECT_EQ(platform::CheckDriverFile(Directory()), 0);
-  const auto driver = platform::LoadDriverFile(Directory());
+  const auto driver =
+      platform::ParseDriverFile(platform::FormatDriverFile(platform::kStandardDriver));
   ASSERT_TRUE(driver.has_value());
   EXPECT_EQ(driver->palette, platform::kStandardDriver.palette);
   EXPECT_EQ(driver->palette[6], 0xAA5500u);  // brown, not dark yellow
@@ -96,7 +97,7 @@ TEST_F(DriverFileTest, MalformedFilesGiveMinusFour) {
   for (const Case& c : cases) {
     Write(c.text);
     EXPECT_EQ(platform::CheckDriverFile(Directory()), -4) << c.what;
-    EXPECT_FALSE(platform::LoadDriverFile(Directory()).has_value()) << c.what;
+    EXPECT_FALSE(platform::ParseDriverFile(c.text).has_value()) << c.what;
   }
 }
 

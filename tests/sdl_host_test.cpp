@@ -1,17 +1,25 @@
 // The SDL host's own logic: PC codes of the window's keys, where the picture
 // stands in a window, pointer mapping, frame differences, the scaled copy,
-// and no display.
+// the bell, and no display.
 #include "platform/sdl/sdl_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/sdl/bell_tone.h"
 #include "platform/sdl/frame_copy.h"
 #include "platform/key_translation.h"
 #include "platform/sdl/picture_fit.h"
@@ -316,6 +324,88 @@ TEST(SdlHostStartup, InvisibleVideoDriversCountAsNoWindowSystem) {
       unsetenv("SDL_VIDEODRIVER");
     }
   }
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, std::string>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+      setenv(name, value.c_str(), 1);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, old] : saved_) {
+      if (old) {
+        setenv(name, old->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(SdlBell, IsAShortSquareWaveOfWholePeriods) {
+  const std::vector<std::int16_t> tone = BellTone();
+  EXPECT_NEAR(static_cast<double>(tone.size()) * 1000 / kBellRate, kBellDurationMs, 2.0);
+  int flips = 0;
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    ASSERT_TRUE(tone[i] == kBellLevel || tone[i] == -kBellLevel) << "sample " << i;
+    if (i > 0 && tone[i] != tone[i - 1]) ++flips;
+  }
+  // Two flips per period; it begins high and ends low, a whole period.
+  const double seconds = static_cast<double>(tone.size()) / kBellRate;
+  EXPECT_NEAR(flips / 2.0 / seconds, kBellFrequency, 10.0);
+  EXPECT_EQ(tone.front(), kBellLevel);
+  EXPECT_EQ(tone.back(), -kBellLevel);
+}
+
+TEST(SdlBell, SoundsThroughTheAudioDeviceWithoutWaitingForIt) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("cromadivinata-bell-" + std::to_string(getpid())))
+          .string();
+  std::vector<std::int16_t> written;
+  {
+    // SDL's disk driver writes what the device plays into a file, in real time.
+    ScopedEnvironment environment{
+        {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}};
+    SdlHost host;
+    const auto start = std::chrono::steady_clock::now();
+    host.Beep();
+    host.Beep();  // rung again before the first has sounded: not stacked up
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(kBellDurationMs / 2))
+        << "the bell waited for its sound";
+    // Enough time for the tone and the device's buffers to reach the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kBellDurationMs + 200));
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::int16_t sample;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) written.push_back(sample);
+  std::filesystem::remove(file);
+  const std::vector<std::int16_t> tone = BellTone();
+  const auto first =
+      std::find_if(written.begin(), written.end(), [](std::int16_t s) { return s != 0; });
+  ASSERT_NE(first, written.end()) << "nothing sounded in " << written.size() << " samples";
+  ASSERT_GE(written.end() - first, static_cast<long>(tone.size()));
+  EXPECT_TRUE(std::equal(tone.begin(), tone.end(), first)) << "not the bell's tone";
+  // One tone only: silence after it.
+  EXPECT_TRUE(std::all_of(first + static_cast<long>(tone.size()), written.end(),
+                          [](std::int16_t s) { return s == 0; }));
+}
+
+TEST(SdlBell, IsSilentAndHarmlessWithoutAnAudioDevice) {
+  ScopedEnvironment environment{{"SDL_VIDEODRIVER", "dummy"},
+                                {"SDL_AUDIODRIVER", "no-such-driver"}};
+  SdlHost host;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) host.Beep();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +56,41 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 const std::filesystem::path kDriverDir = CROMADIVINATA_TEST_DRIVER_DIR;
 
+// A font's room for text, read from its file beside the loader (the layout is
+// in the file-format notes): the cell height and each glyph's advance, in font
+// units, and the units' size in design pixels.
+struct FontMetrics {
+  int height = 0;
+  int units_num = 1;
+  int units_den = 1;
+  std::array<int, 256> advance{};
+
+  static FontMetrics Read(const std::vector<std::uint8_t>& bytes) {
+    FontMetrics metrics;
+    auto u16 = [&bytes](std::size_t at) { return bytes.at(at) | bytes.at(at + 1) << 8; };
+    metrics.height = u16(8);
+    metrics.units_num = u16(12);
+    metrics.units_den = u16(14);
+    std::size_t at = 16;
+    for (int& advance : metrics.advance) {
+      advance = bytes.at(at);
+      at += 3 + 3 * static_cast<std::size_t>(u16(at + 1));
+    }
+    return metrics;
+  }
+  // Font units in pixels at a scale, to the nearest pixel as the font draws them.
+  int Pixels(long units, int num, int den) const {
+    const long denominator = static_cast<long>(units_den) * den;
+    return static_cast<int>((2 * units * units_num * num + denominator) / (2 * denominator));
+  }
+  int TextWidth(std::string_view text, int num, int den) const {
+    long units = 0;
+    for (const char c : text) units += advance[static_cast<unsigned char>(c)];
+    return Pixels(units, num, den);
+  }
+  int TextHeight(int num, int den) const { return Pixels(height, num, den); }
+};
+
 // Every accented letter of code page 437, and the plain letter under each.
 constexpr platform::Cp437Text kAccented{"éèêëàâäåáíìîïóòôöúùûüÿñÑÇçÄÅÉÖÜ"};
 constexpr std::string_view kBases = "eeeeaaaaaiiiioooouuuuynNCcAAEOU";
@@ -74,10 +110,17 @@ class StrokeFonts : public ::testing::Test {
   static void SetUpTestSuite() {
     triplex_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir / "TRIP.CHR"));
     sans_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir / "SANS.CHR"));
+    if (triplex_->has_value() && sans_->has_value()) {
+      triplex_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir / "TRIP.CHR"));
+      sans_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir / "SANS.CHR"));
+    }
   }
   static void TearDownTestSuite() {
     delete triplex_;
     delete sans_;
+  }
+  static const FontMetrics& Metrics(const StrokeFont& font) {
+    return &font == &Triplex() ? triplex_metrics_ : sans_metrics_;
   }
   void SetUp() override {
     ASSERT_TRUE(triplex_->has_value()) << "TRIP.CHR does not load from " << kDriverDir;
@@ -88,13 +131,17 @@ class StrokeFonts : public ::testing::Test {
 
   static std::optional<StrokeFont>* triplex_;
   static std::optional<StrokeFont>* sans_;
+  static FontMetrics triplex_metrics_;
+  static FontMetrics sans_metrics_;
 };
 std::optional<StrokeFont>* StrokeFonts::triplex_ = nullptr;
 std::optional<StrokeFont>* StrokeFonts::sans_ = nullptr;
+FontMetrics StrokeFonts::triplex_metrics_;
+FontMetrics StrokeFonts::sans_metrics_;
 
 TEST_F(StrokeFonts, TriplexTitleOfTheLossDialogFitsThePanel) {
   constexpr platform::Cp437Text kTitle{"¿Que quieres hacer?"};
-  EXPECT_LT(150 + Triplex().TextWidth(kTitle, 1, 1), 520);
+  EXPECT_LT(150 + Metrics(Triplex()).TextWidth(kTitle, 1, 1), 520);
   const Ink ink = Draw(Triplex(), kTitle, 150, 140, 1, 1);
   EXPECT_GE(ink.min_x, 150);
   EXPECT_LT(ink.max_x, 520);
@@ -107,8 +154,9 @@ TEST_F(StrokeFonts, SansSerifAtSizeOneKeepsTheDialogProportions) {
   constexpr platform::Cp437Text kText{
       "Resolviste el problema en   oportunidades. Tiempo: ¿Quieres jugar otra vez? "
       "Mejores jugadores, ¡enhorabuena! Volver a jugar. Salir del juego, señor."};
-  const double average = static_cast<double>(Sans().TextWidth(kText, kSize1Num, kSize1Den)) /
-                         static_cast<double>(kText.view().size());
+  const double average =
+      static_cast<double>(Metrics(Sans()).TextWidth(kText, kSize1Num, kSize1Den)) /
+      static_cast<double>(kText.view().size());
   EXPECT_GE(average, 8.0);
   EXPECT_LE(average, 9.5);
 
@@ -117,14 +165,15 @@ TEST_F(StrokeFonts, SansSerifAtSizeOneKeepsTheDialogProportions) {
   EXPECT_GE(capitals.max_y - capitals.min_y + 1, 9);
 
   // Lines 20 pixels apart (the win dialog's 170 and 190) never touch.
-  EXPECT_LE(Sans().TextHeight(kSize1Num, kSize1Den), 20);
+  EXPECT_LE(Metrics(Sans()).TextHeight(kSize1Num, kSize1Den), 20);
 }
 
 TEST_F(StrokeFonts, TwoDigitTryCountFitsTheThreeSpaceGapOfTheWinDialog) {
   constexpr std::string_view kBefore = "Resolviste el problema en";
   const Ink before = Draw(Sans(), kBefore, 135, 170, kSize1Num, kSize1Den);
   const Ink number = Draw(Sans(), "10", 358, 170, kSize1Num, kSize1Den);
-  const int after_x = 135 + Sans().TextWidth("Resolviste el problema en   ", kSize1Num, kSize1Den);
+  const int after_x =
+      135 + Metrics(Sans()).TextWidth("Resolviste el problema en   ", kSize1Num, kSize1Den);
   const Ink after = Draw(Sans(), "oportunidades", after_x, 170, kSize1Num, kSize1Den);
   EXPECT_LT(before.max_x + 2, number.min_x);
   EXPECT_LT(number.max_x + 2, after.min_x);
@@ -137,7 +186,7 @@ TEST_F(StrokeFonts, InkStaysInsideTheCellBelowTheTopLeftCorner) {
     for (const auto& [num, den] : {std::pair{1, 1}, std::pair{kSize1Num, kSize1Den}}) {
       const Ink ink = Draw(*font, every_glyph, 50, 200, num, den);
       EXPECT_GE(ink.min_y, 200);
-      EXPECT_LE(ink.max_y, 200 + font->TextHeight(num, den));
+      EXPECT_LE(ink.max_y, 200 + Metrics(*font).TextHeight(num, den));
       EXPECT_GE(ink.min_x, 50 - 1);
     }
     // No glyph spills into the next one's cell.
@@ -146,7 +195,7 @@ TEST_F(StrokeFonts, InkStaysInsideTheCellBelowTheTopLeftCorner) {
       const Ink ink = Draw(*font, glyph, 0, 0, 1, 1);
       if (ink.Empty()) continue;
       EXPECT_GE(ink.min_x, 0) << "byte " << byte;
-      EXPECT_LE(ink.max_x, font->TextWidth(glyph, 1, 1)) << "byte " << byte;
+      EXPECT_LE(ink.max_x, Metrics(*font).TextWidth(glyph, 1, 1)) << "byte " << byte;
     }
     // Accented capitals are what reaches highest; they start just below y, not far below it.
     const Ink accented = Draw(*font, kTallCapitals, 0, 0, 1, 1);
@@ -167,7 +216,8 @@ TEST_F(StrokeFonts, SpanishLettersDrawAsTheirBaseLetterWithAnAccent) {
       const auto name = platform::Cp437ToUtf8(letter);
       ASSERT_FALSE(accented.Empty()) << name;
       EXPECT_NE(accented.lines, plain.lines) << name;
-      EXPECT_EQ(font->TextWidth(letter, 1, 1), font->TextWidth(base, 1, 1)) << name;
+      EXPECT_EQ(Metrics(*font).TextWidth(letter, 1, 1), Metrics(*font).TextWidth(base, 1, 1))
+          << name;
       if (base_letter == 'C' || base_letter == 'c') {
         EXPECT_GT(accented.max_y, plain.max_y) << name << ": the cedilla hangs below";
       } else if (base_letter == 'i') {
@@ -230,7 +280,7 @@ TEST_F(StrokeFonts, InvertedMarksAreTheUprightOnesTurned) {
 TEST_F(StrokeFonts, GlyphsFollowEachOtherAndScaleFromTheTopLeftCorner) {
   // At 20/17 of the sans-serif's design size one font unit is one pixel.
   const Ink a = Draw(Sans(), "A", 10, 20, 20, 17);
-  const Ink b = Draw(Sans(), "B", 10 + Sans().TextWidth("A", 20, 17), 20, 20, 17);
+  const Ink b = Draw(Sans(), "B", 10 + Metrics(Sans()).TextWidth("A", 20, 17), 20, 20, 17);
   const Ink ab = Draw(Sans(), "AB", 10, 20, 20, 17);
   std::vector<Line> joined = a.lines;
   joined.insert(joined.end(), b.lines.begin(), b.lines.end());
@@ -244,12 +294,12 @@ TEST_F(StrokeFonts, GlyphsFollowEachOtherAndScaleFromTheTopLeftCorner) {
     const Line& l = single.lines[i];
     EXPECT_EQ(twice.lines[i], (Line{2 * l.x0, 2 * l.y0, 2 * l.x1, 2 * l.y1}));
   }
-  EXPECT_EQ(Sans().TextWidth("AB", 40, 17), 2 * Sans().TextWidth("AB", 20, 17));
-  EXPECT_EQ(Sans().TextHeight(40, 17), 2 * Sans().TextHeight(20, 17));
+  EXPECT_EQ(Metrics(Sans()).TextWidth("AB", 40, 17), 2 * Metrics(Sans()).TextWidth("AB", 20, 17));
+  EXPECT_EQ(Metrics(Sans()).TextHeight(40, 17), 2 * Metrics(Sans()).TextHeight(20, 17));
 
   // Bytes without a glyph draw nothing and take no room.
   EXPECT_TRUE(Draw(Sans(), "\x01\xB0", 0, 0, 1, 1).Empty());
-  EXPECT_EQ(Sans().TextWidth("\x01\xB0", 1, 1), 0);
+  EXPECT_EQ(Metrics(Sans()).TextWidth("\x01\xB0", 1, 1), 0);
 }
 
 TEST(StrokeFontFile, MissingOrDamagedFilesAreRefused) {

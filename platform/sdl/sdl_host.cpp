@@ -27,6 +27,7 @@
 #include "platform/key_translation.h"
 #include "platform/keys.h"
 #include "platform/options.h"
+#include "platform/sdl/bell_tone.h"
 #include "platform/sdl/frame_copy.h"
 
 namespace platform {
@@ -410,7 +411,41 @@ bool SdlHost::ChooseDrawing() {
 
 SdlHost::~SdlHost() { Shutdown(); }
 
+void SdlHost::Beep() {
+  if (audio_failed_) return;
+  if (audio_device_ == 0) {
+    // Opened only when a bell first rings: most runs never ring one, and
+    // reaching the sound server would cost every start-up time.
+    SDL_AudioSpec want{};
+    want.freq = kBellRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio_failed_ = true;  // until it works: without sound the bell stays silent
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audio_started_ = true;
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio_device_ == 0) return;
+    audio_failed_ = false;
+    SDL_PauseAudioDevice(audio_device_, 0);
+  }
+  static const std::vector<std::int16_t> tone = BellTone();
+  const auto bytes = static_cast<Uint32>(tone.size() * sizeof(std::int16_t));
+  // A bell rung while one still sounds is part of it: a burst of bells must not
+  // stack up to ring on for seconds.
+  if (SDL_GetQueuedAudioSize(audio_device_) > 0) return;
+  SDL_QueueAudio(audio_device_, tone.data(), bytes);
+}
+
 void SdlHost::Shutdown() {
+  if (audio_device_ != 0) {
+    SDL_CloseAudioDevice(audio_device_);
+    audio_device_ = 0;
+  }
+  if (audio_started_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started_ = false;
+  }
   if (renderer_ != nullptr) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;

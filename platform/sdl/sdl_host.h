@@ -37,6 +37,8 @@ class SdlHost final : public Host {
   void Present(const Screen& screen, bool cursor_on) override;
   void WaitForInput(int timeout_ms) override;
   TimeOfDay Now() override;
+  // Queues a short tone and returns at once; silent when no audio device opens.
+  void Beep() override;
   [[noreturn]] void EndProcess(int code) override;
 
   // Started from the desktop menu: a run that ends with an error code also
@@ -76,6 +78,10 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;  // only where the window has no surface
   SDL_Texture* texture_ = nullptr;    // 640x480, the frame's own layout
   bool drawable_ = true;
+  // The bell's audio device, opened at the first bell (0: not opened yet).
+  std::uint32_t audio_device_ = 0;
+  bool audio_failed_ = false;
+  bool audio_started_ = false;
   bool sdl_started_ = false;
   bool x11_ = false;  // SDL drives an X11 display
   std::string no_window_reason_ = "no window system (no display)";
