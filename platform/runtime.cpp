@@ -2,6 +2,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,6 +80,11 @@ void ReadSteadyClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& 
 
 void EndProgram(int code) {
   if (code != 0) {
+#ifdef SIGXFSZ
+    // Standard output may be a file under a size limit (the very limit that
+    // ended a save): the report is then cut short, never the exit code lost.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The window closes with the process: what the run said last goes to the terminal too.
     const std::string text = platform::ConsoleTranscriptUtf8();
     std::fwrite(text.data(), 1, text.size(), stdout);
