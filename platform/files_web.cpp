@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "platform/file_backend.h"
@@ -62,14 +63,13 @@ void Forget(int fd) {
   if (fd >= 0 && fd < kMaxDescriptors) names[static_cast<std::size_t>(fd)].clear();
 }
 
-}  // namespace
-
-bool OpenExisting(FileHandle& file, const char* name) {
+// Opens name with flags and keeps it only when it is a regular file.
+bool OpenRegular(FileHandle& file, const char* name, int flags) {
   file.handle = FileHandle::kNoHandle;
   int fd = -1;
   if (const int error = CallWithFaults(FileOp::kOpen,
                                        [&] {
-                                         fd = ::open(name, kOpenFlags | O_NONBLOCK);
+                                         fd = ::open(name, flags | O_NONBLOCK);
                                          return ErrnoOf(fd);
                                        });
       error != 0) {
@@ -88,8 +88,57 @@ bool OpenExisting(FileHandle& file, const char* name) {
   return FileSucceeded();
 }
 
-bool CreateNew(FileHandle& file, const char* name) {
+// Whether name is, without following a link, the open file itself.
+int SameFile(const FileHandle& file, const char* name, bool& same) {
+  same = false;
+  struct stat open_info {};
+  struct stat named {};
+  int error =
+      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &open_info)); });
+  if (error == 0)
+    error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::lstat(name, &named)); });
+  if (error == ENOENT) return 0;
+  if (error != 0) return error;
+  same = S_ISREG(named.st_mode) && named.st_dev == open_info.st_dev &&
+         named.st_ino == open_info.st_ino;
+  return 0;
+}
+
+}  // namespace
+
+bool OpenExisting(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, kOpenFlags);
+}
+
+bool OpenForReading(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+bool NamesFile(FileHandle& file, const char* name, bool& same) {
+  const int error = SameFile(file, name, same);
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
+}
+
+bool RemoveFile(FileHandle& file, const char* name) {
+  bool same = false;
+  int error = SameFile(file, name, same);
+  if (error == 0 && same)
+    error = CallWithFaults(FileOp::kRemove, [&] { return ErrnoOf(::unlink(name)); });
+  if (error == ENOENT) error = 0;
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
+}
+
+bool FileSizeLimit(std::int64_t& limit) {
+  // A tab has no limit on a file's size; the quota is met at the sync.
+  const int error = CallWithFaults(FileOp::kLimit, [] { return 0; });
+  if (error != 0) return FileFailed(FileOp::kLimit, error);
+  limit = INT64_MAX;
+  return FileSucceeded();
+}
+
+bool CreateNew(FileHandle& file, const char* name, bool& created) {
   file.handle = FileHandle::kNoHandle;
+  created = false;
   int fd = -1;
   const int error = CallWithFaults(FileOp::kCreate, [&] {
     fd = ::open(name, kOpenFlags | O_CREAT | O_EXCL, 0666);
@@ -104,6 +153,7 @@ bool CreateNew(FileHandle& file, const char* name) {
   }
   Remember(fd, name);
   file.handle = fd;
+  created = true;
   return FileSucceeded();
 }
 
