@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/main_block.h"
+#include "game/process_reset.h"
 #include "platform/host.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_host.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
       return platform::kPlayerFolderExitCode;
     }
   }
+  ResetProcess();
   platform::SdlHost host;
   host.SetReportInMessageBox(options.from_menu);
   platform::SetHost(&host);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
@@ -13,6 +14,7 @@ namespace {
 // 25 lines of 80 characters written from the bottom row: every line wraps and scrolls.
 void BM_ConsoleScreenful(benchmark::State& state) {
   platform::ScriptedHost host;
+  ResetProcess();
   host.Install();
   ConsoleStartup();
   std::string line(80, ' ');
@@ -30,6 +32,7 @@ BENCHMARK(BM_ConsoleScreenful);
 // The same from the top row: one scroll at the very end, so mostly the cost of the characters.
 void BM_ConsoleScreenfulFromTop(benchmark::State& state) {
   platform::ScriptedHost host;
+  ResetProcess();
   host.Install();
   ConsoleStartup();
   const std::string line(80, '#');
@@ -46,6 +49,7 @@ BENCHMARK(BM_ConsoleScreenfulFromTop);
 // Baseline: the cheapest way to touch every cell once.
 void BM_MemsetCells(benchmark::State& state) {
   platform::ScriptedHost host;
+  ResetProcess();
   host.Install();
   auto& cells = platform::TheScreen().cells;
   int value = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/main_block.h"
+#include "game/process_reset.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 
@@ -35,8 +36,8 @@ void BM_ScriptedGame(benchmark::State& state) {
   std::filesystem::current_path(scratch);
   for (auto _ : state) {
     platform::ScriptedHost host;
+    ResetProcess();
     host.Install();
-    Game = GameState{};
     host.SetClock(10, 15, 20, 0);
     host.Type("Ana").Type("\n").Key('\r');
     int stage = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/process_reset.h"
 #include "game/title_screen.h"
 #include "platform/console.h"
 #include "platform/script/scripted_host.h"
@@ -35,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4096) return -1;
 
   platform::ScriptedHost host;
+  ResetProcess();
   host.Install();
-  Game = GameState{};
   // Two bytes a step: what it is, and its code.
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     const std::uint8_t kind = data[i] % 32;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/script/scripted_host.h"
 #include "records/best_players.h"
@@ -47,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes before(data + 4, data + size);
 
   platform::ScriptedHost host;
+  ResetProcess();
   host.Install();
   records_image::WriteFile("lista.dat", before);
-  Game = GameState{};
   Game.PlayerName = "fuzz";
   Game.ElapsedStamp = time;
   const int saved = platform::RunToEnd([] { SaveResult(); });
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The best-players screen reads ten positions of the same contents and writes nothing.
+  ResetProcess();
   host.Install();
   records_image::WriteFile("lista.dat", before);
-  Game = GameState{};
   Game.ShowBestRequested = true;
   ConsoleStartup();
   host.Key('\r');

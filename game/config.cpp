@@ -25,4 +25,4 @@ void SetDriverDirectoryForTests(std::string directory) {
   TestDriverDirectory = std::move(directory);
 }
 
-void ResetDriverDirectoryForTests() { TestDriverDirectory.reset(); }
+void ResetDriverDirectory() { TestDriverDirectory.reset(); }

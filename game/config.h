@@ -9,6 +9,7 @@
 std::string_view DriverDirectory();
 
 // For tests only: makes DriverDirectory() answer directory instead of the
-// built-in one, until ResetDriverDirectoryForTests(). The game never calls these.
+// built-in one, until ResetDriverDirectory(). The game never calls it.
 void SetDriverDirectoryForTests(std::string directory);
-void ResetDriverDirectoryForTests();
+// Back to the built-in directory, as in a fresh process (ResetProcess).
+void ResetDriverDirectory();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "game/process_reset.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
   }
 
   platform::ScriptedHost host;
+  ResetProcess();
   host.Install();
   std::vector<std::uint32_t> frame;
   if (!DrawPegs(argv[1], frame)) return 1;

@@ -18,7 +18,8 @@ constexpr char kRecordsFileName[] = "lista.dat";
 platform::FileHandle records_file;
 // Whether the open made the file: a save that cannot file into it removes it.
 bool created_here = false;
-int lock_timeout_ms = 5000;
+constexpr int kDefaultLockTimeout_ms = 5000;
+int lock_timeout_ms = kDefaultLockTimeout_ms;
 // How often a save opens the name afresh after finding the file it locked removed.
 constexpr int kReopenLimit = 8;
 
@@ -30,6 +31,14 @@ std::int64_t PositionOffset(int position) {
 
 int RecordsLockTimeout_ms() { return lock_timeout_ms; }
 void SetRecordsLockTimeout_ms(int timeout_ms) { lock_timeout_ms = timeout_ms; }
+
+void ResetRecordsFile() {
+  // A run that ended in the middle of a save leaves the handle open: drop it,
+  // and its lock with it.
+  platform::AbandonFile(records_file);
+  created_here = false;
+  lock_timeout_ms = kDefaultLockTimeout_ms;
+}
 
 std::string_view NameText(const RecordEntry& entry) {
   return {reinterpret_cast<const char*>(entry.Name.data() + 1), entry.Name[0]};
@@ -60,9 +69,6 @@ RecordEntry DecodeEntry(std::span<const std::uint8_t, RecordSize> bytes) {
 }
 
 void OpenRecordsFile() {
-  // A run that ended in the middle of a save (the tests run many in one
-  // process) may have left its handle open: drop it, and its lock with it.
-  platform::AbandonFile(records_file);
   created_here = false;
   // Only a file that is not there is created: one that exists but cannot be
   // opened ends the run untouched, where creating it afresh would empty it.

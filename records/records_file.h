@@ -68,3 +68,6 @@ void SaveResult();
 // shorten it.
 int RecordsLockTimeout_ms();
 void SetRecordsLockTimeout_ms(int timeout_ms);
+
+// Back to a fresh process (ResetProcess): no file open, the usual lock wait.
+void ResetRecordsFile();

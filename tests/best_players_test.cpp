@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -39,9 +40,9 @@ class BestPlayers : public ::testing::Test {
 
   void Fresh() {
     owned_host = std::make_unique<platform::ScriptedHost>();
+    ResetProcess();
     owned_host->Install();
     ConsoleStartup();
-    Game = GameState{};
     Game.ShowBestRequested = true;
   }
   platform::ScriptedHost& host() { return *owned_host; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/guess.h"
+#include "game/process_reset.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
@@ -25,8 +26,8 @@ using test_support::QuitButton;
 class Board : public ::testing::Test {
  protected:
   Board() {
+    ResetProcess();
     host.Install();
-    Game = GameState{};
     std::int16_t driver = 0;
     std::int16_t mode = 0;
     const std::string directory = test_support::BuildDriverDirectorySetting();

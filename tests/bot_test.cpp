@@ -140,13 +140,12 @@ struct Bot {
 TEST(Bot, WinsMostGamesAndTheFileKeepsTheTenBestInOrder) {
   test_support::ScratchDirectory scratch;
   platform::ScriptedHost host;
-  SetDriverDirectoryForTests(test_support::BuildDriverDirectorySetting());
   Bot bot;
   bot.rng.seed(7);
   bot.games_per_run = 5;
   constexpr int Runs = 10;
   for (int run = 0; run < Runs; ++run) {
-    host.Install();
+    test_support::StartFreshRun(host);
     bot.name = "Bot " + std::to_string(run + 1);
     bot.games_in_run = 0;
     bot.NewGame();
@@ -161,7 +160,7 @@ TEST(Bot, WinsMostGamesAndTheFileKeepsTheTenBestInOrder) {
     ASSERT_EQ(platform::RunToEnd([] { MainBlock(); }), 0) << "run " << run + 1;
     bot.CheckFiled();
   }
-  ResetDriverDirectoryForTests();
+  ResetDriverDirectory();
 
   RecordProperty("wins", bot.wins);
   RecordProperty("games", bot.games);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/cp437.h"
 #include "platform/input.h"
 #include "platform/keys.h"
@@ -27,6 +28,7 @@ std::pair<int, int> Cursor() { return {TheScreen().cursor_column + 1, TheScreen(
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProcess();
     host.Install();
     ConsoleStartup();
   }
@@ -180,6 +182,7 @@ TEST_F(ConsoleTest, LineEditor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ResetProcess();
     host.Install();
     ConsoleStartup();
     WriteText(std::string_view("> "));
@@ -237,6 +240,7 @@ TEST_F(ConsoleTest, CtrlDAndCtrlFCopyFromTheLineReadBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    ResetProcess();
     host.Install();
     ConsoleStartup();
     host.Type("hello\r");
@@ -298,6 +302,7 @@ TEST_F(ConsoleTest, CtrlBreakShowsCaretCAndEndsWith255) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ResetProcess();
     host.Install();
     ConsoleStartup();
     WriteText(std::string_view("ab"));
@@ -322,6 +327,7 @@ TEST_F(ConsoleTest, WindowCloseEndsTheWaitsAfterTheKeysAlreadyTyped) {
   EXPECT_EQ(GetKey(), 0);
   EXPECT_EQ(GetKey(), 0);  // at once: the script is empty and nothing waits
 
+  ResetProcess();
   host.Install();
   ConsoleStartup();
   host.Type("Ana").Close();

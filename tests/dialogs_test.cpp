@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
@@ -31,8 +32,8 @@ class Dialogs : public ::testing::Test {
   // and the pointer shown, as the board leaves it.
   void Fresh() {
     owned_host = std::make_unique<platform::ScriptedHost>();
+    ResetProcess();
     owned_host->Install();
-    Game = GameState{};
     StartGraphics();
     MouseStartup();
     MouseShow();

@@ -331,7 +331,7 @@ TEST_F(GameRun, TitleScreenKeepsTheNameWholeAndWaitsForEnterOrG) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "name \"" << c.name << "\"");
-    host.Install();
+    test_support::StartFreshRun(host);
     host.Type(c.name).Type("\n");
     for (const PcKey key : c.keys) host.Key(key);
     bool saw_list = false;
@@ -555,7 +555,7 @@ TEST_F(GameRun, WindowClosedOnEachScreenEndsTheRunAsLeaving) {
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host.Install();
+    test_support::StartFreshRun(host);
     std::filesystem::remove("lista.dat");
     bool closed_in_game = false;
     switch (c.where) {

@@ -86,8 +86,7 @@ void ExpectTextMatches(const std::string& name) {
 TEST(Golden, ScreensOfAWholeRun) {
   test_support::ScratchDirectory scratch;
   ScriptedHost host;
-  host.Install();
-  SetDriverDirectoryForTests(test_support::BuildDriverDirectorySetting());
+  test_support::StartFreshRun(host);
   // This time of day seeds the generator with the codes the tries below are made for.
   host.SetClock(10, 15, 21, 0);
   host.Type("Maximiliano Fernández\n");
@@ -145,7 +144,7 @@ TEST(Golden, ScreensOfAWholeRun) {
   });
   EXPECT_EQ(platform::RunToEnd([] { MainBlock(); }), 0);
   EXPECT_EQ(stage, 7);
-  ResetDriverDirectoryForTests();
+  ResetDriverDirectory();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/driver_file.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
@@ -26,6 +27,7 @@ using platform::Screen;
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProcess();
     host_.Install();
     dir_ = fs::temp_directory_path() /
            ("graphics_test_" +

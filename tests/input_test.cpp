@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
@@ -41,7 +42,10 @@ class RecordingHost : public platform::ScriptedHost {
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override { host.Install(); }
+  void SetUp() override {
+    ResetProcess();
+    host.Install();
+  }
   RecordingHost host;
 };
 
@@ -220,29 +224,6 @@ TEST_F(InputTest, ReactionIsAskedWhenTheScriptRunsOut) {
   EXPECT_EQ(host.Now().hour, 1);
   EXPECT_THROW(GetKey(), platform::ScriptExhausted);
   EXPECT_EQ(asked, 3);
-}
-
-TEST_F(InputTest, ResetPlatformStartsAFreshProcess) {
-  ConsoleStartup();
-  WriteText(std::string_view("junk"));
-  platform::PostKey({'a', 0});
-  platform::PostMouse({MouseEventKind::kPress, 1, 9, 9});
-  platform::PostCloseRequest();
-  platform::PostBreak();
-  RandomSeed = 77;
-  IoResult = 5;
-  MouseShow();
-  platform::ResetPlatform();
-  EXPECT_EQ(TheScreen().Cell(0, 0).character, ' ');
-  EXPECT_FALSE(platform::KeyPending());
-  EXPECT_FALSE(platform::MouseEventPending());
-  EXPECT_FALSE(platform::CloseRequested());
-  EXPECT_FALSE(platform::BreakPending());
-  EXPECT_EQ(platform::PointerNow().buttons, 0);
-  EXPECT_EQ(RandomSeed, 0u);
-  EXPECT_EQ(IoResult, 0);
-  EXPECT_EQ(platform::PointerCounter(), -1);
-  EXPECT_EQ(platform::ConsoleTranscriptUtf8(), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/process_reset.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
@@ -17,7 +18,10 @@ using platform::TheScreen;
 
 class MouseTest : public ::testing::Test {
  protected:
-  void SetUp() override { host.Install(); }
+  void SetUp() override {
+    ResetProcess();
+    host.Install();
+  }
 
   platform::ScriptedHost host;
 };
@@ -36,6 +40,7 @@ TEST_F(MouseTest, StartupWithoutAPointerServiceEndsWithCodeZeroAndSaysWhy) {
 TEST_F(MouseTest, StartupResetsTheServiceThatIsThere) {
   for (const bool answers : {true, false}) {
     SCOPED_TRACE(answers);
+    ResetProcess();
     host.Install();
     host.SetPointerAnswers(answers);
     EXPECT_EQ(platform::RunToEnd(MouseStartup), platform::kRunDidNotEnd);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -47,8 +48,8 @@ const std::string kFile = "lista.dat";
 class RecordsFile : public ::testing::Test {
  protected:
   RecordsFile() {
+    ResetProcess();
     host.Install();
-    Game = GameState{};
   }
   ~RecordsFile() override { platform::SetFileFaultHook({}); }
 
@@ -202,6 +203,9 @@ TEST_F(RecordsFile, EveryTruncatedLength) {
 
   int failures = 0;
   for (const std::size_t length : lengths) {
+    // Each length is a run of its own: a cut file ends it in the middle of the save.
+    ResetProcess();
+    host.Install();
     const Bytes before(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
     WriteFile(kFile, before);
     const int code = Save("new", 55);
@@ -282,8 +286,8 @@ TEST_F(RecordsFile, FaultAtEveryCallEndsWithItsReportAndLeavesOldOrNewTable) {
         for (const bool persistent : {false, true}) {
           SCOPED_TRACE(std::string(PathName(path)) + ", " + platform::FileOpName(op) + " fails " +
                        (persistent ? "always" : "once") + " with " + std::to_string(error));
+          ResetProcess();
           host.Install();
-          Game = GameState{};
           std::filesystem::remove(kFile);
           const bool new_file = path == FaultPath::kSaveNew || path == FaultPath::kShowBestNew;
           const Bytes before = new_file ? Bytes{}
@@ -516,6 +520,7 @@ TEST_F(RecordsFile, ExistingFileThatCannotBeOpenedIsNeverEmptied) {
   const Bytes before = Image(TiedTable());
   WriteFile(kFile, before);
   for (const int error : {EMFILE, EIO, EACCES}) {
+    ResetProcess();
     host.Install();
     platform::SetFileFaultHook([&](platform::FileOp op) {
       platform::FileFault fault;
@@ -549,6 +554,7 @@ TEST_F(RecordsFile, SpecialFilesAreRefusedWithoutBlockingOrWriting) {
   };
   for (const SpecialCase& c : cases) {
     SCOPED_TRACE(c.what);
+    ResetProcess();
     host.Install();
     std::filesystem::remove_all(kFile);
     WriteFile("valid.dat", table);

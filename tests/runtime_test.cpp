@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
@@ -19,6 +20,7 @@ using test_support::Row;
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProcess();
     host.Install();
     ConsoleStartup();
   }
@@ -143,6 +145,7 @@ TEST_F(RuntimeTest, IoCheckReportsTheErrorAndEndsWithItsNumber) {
   for (const auto& [number, digits] : std::vector<std::pair<int, std::string>>{
            {2, "002"}, {5, "005"}, {100, "100"}, {101, "101"}}) {
     SCOPED_TRACE(number);
+    ResetProcess();
     host.Install();
     ConsoleStartup();
     WriteText(std::string_view("x"));

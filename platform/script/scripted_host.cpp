@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/process_reset.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -24,7 +25,7 @@ ScriptedHost::~ScriptedHost() {
 }
 
 void ScriptedHost::Install() {
-  ResetPlatform();
+  ResetPlatformProcess();
   SetHost(this);
 }
 
@@ -230,15 +231,6 @@ int RunToEnd(const std::function<void()>& body) {
     return ended.code();
   }
   return kRunDidNotEnd;
-}
-
-void ResetPlatform() {
-  TheScreen() = Screen{};
-  ResetInput();
-  ResetConsole();
-  ResetMouse();
-  ResetRuntime();
-  ResetGraphics();
 }
 
 }  // namespace platform

@@ -53,7 +53,9 @@ class ScriptedHost : public Host {
   ScriptedHost(const ScriptedHost&) = delete;
   ScriptedHost& operator=(const ScriptedHost&) = delete;
 
-  // A fresh process state (ResetPlatform) with this host as the current one.
+  // A fresh platform (platform::ResetPlatformProcess) with this host as the
+  // current one. A test that runs the game resets the whole process first
+  // (ResetProcess, game/process_reset.h).
   void Install();
 
   // What the machine has.
@@ -132,9 +134,5 @@ class ScriptedHost : public Host {
 // kRunDidNotEnd when body returned without ending the program.
 inline constexpr int kRunDidNotEnd = -1;
 int RunToEnd(const std::function<void()>& body);
-
-// Every platform module back to the state of a fresh process: screen, input,
-// console, mouse, run time and graphics. The current host stays.
-void ResetPlatform();
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 
 #include "game/config.h"
 #include "game/main_block.h"
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
@@ -29,7 +30,9 @@ class Monkey {
   // One whole run of the game; false when it ended in a way it must not.
   bool Run() {
     auto host = std::make_unique<platform::ScriptedHost>();
+    ResetProcess();
     host->Install();
+    SetDriverDirectoryForTests(CROMADIVINATA_MONKEY_DRIVER_DIR);
     host->SetClock(Pick(24), Pick(60), Pick(60), Pick(100));
     host->OnScriptEnd([this](platform::ScriptedHost& h) { return React(h); });
     alarm(120);  // a run that stops asking for input has hung
@@ -204,7 +207,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: records_monkey EVENTS SEED\n");
     return 2;
   }
-  SetDriverDirectoryForTests(CROMADIVINATA_MONKEY_DRIVER_DIR);
   // Keep the runs' reports off the terminal: only the monkey's findings go there.
   std::fflush(stdout);
   const int terminal = dup(1);

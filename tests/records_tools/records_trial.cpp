@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -77,9 +78,9 @@ int kill_before_call = 0;
 bool without_reservation = false;
 
 void StartPlatform() {
+  ResetProcess();
   platform::SetHost(&host);
   ConsoleStartup();
-  Game = GameState{};
   platform::SetFileFaultHook([](platform::FileOp op) {
     platform::FileFault fault;
     if (++file_calls == kill_before_call) raise(SIGKILL);

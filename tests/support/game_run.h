@@ -17,6 +17,7 @@
 
 #include "game/config.h"
 #include "game/main_block.h"
+#include "game/process_reset.h"
 #include "platform/cp437.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
@@ -102,17 +103,21 @@ inline void AnswerTitleScreen(platform::ScriptedHost& host, std::string_view nam
   host.Type(name_utf8).Type("\n").Key(choice);
 }
 
-// A scripted host on a fresh process, the build's driver directory and the game
-// state zeroed, in a scratch directory (where "lista.dat" lives); RunGame plays
-// the real main block to its end.
+// A fresh process (ResetProcess) with host installed and the build's driver
+// directory: the start of every whole run, and of each case of a table of them.
+inline void StartFreshRun(platform::ScriptedHost& host) {
+  ResetProcess();
+  host.Install();
+  SetDriverDirectoryForTests(BuildDriverDirectorySetting());
+}
+
+// A scripted host on a fresh process with the build's driver directory, in a
+// scratch directory (where "lista.dat" lives); RunGame plays the real main block
+// to its end.
 class WholeRun : public ::testing::Test {
  protected:
-  WholeRun() {
-    host.Install();
-    Game = GameState{};
-    SetDriverDirectoryForTests(BuildDriverDirectorySetting());
-  }
-  ~WholeRun() override { ResetDriverDirectoryForTests(); }
+  WholeRun() { StartFreshRun(host); }
+  ~WholeRun() override { ResetDriverDirectory(); }
 
   int RunGame() {
     return platform::RunToEnd([] { MainBlock(); });

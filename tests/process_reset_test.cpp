@@ -1,0 +1,131 @@
+// The one process reset: every module's state, dirtied, comes back as at the
+// start of a process.
+#include "game/process_reset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "game/config.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/script/scripted_host.h"
+#include "records/records_file.h"
+#include "state/game_state.h"
+#include "tests/support/game_run.h"
+
+namespace {
+
+using platform::MouseEventKind;
+using platform::TheScreen;
+
+TEST(ProcessReset, ClearsTheStateOfEveryModule) {
+  test_support::ScratchDirectory scratch;
+  platform::ScriptedHost host;
+  ResetProcess();
+  host.Install();
+  const std::string built_in_directory(DriverDirectory());
+  const int usual_lock_wait_ms = RecordsLockTimeout_ms();
+
+  // Screen and console: text written in a colour, the cursor moved.
+  ConsoleStartup();
+  SetTextColor(4);
+  MoveCursor(30, 10);
+  WriteText(std::string_view("junk"));
+  TheScreen().mode = platform::DisplayMode::kGraphics;
+  TheScreen().Pixel(5, 5) = 9;
+  // Graphics settings: a drawing colour and the stroked font last sought.
+  SetDrawColor(3);
+  SelectFont(kSansSerifFont, 0, 1);
+  ASSERT_EQ(GraphicsErrorText(-8), "Font file not found (SANS.CHR)");
+  // Input queues.
+  platform::PostKey({'a', 0});
+  platform::PostMouse({MouseEventKind::kPress, 1, 9, 9});
+  platform::PostCloseRequest();
+  platform::PostBreak();
+  // Mouse.
+  MouseShow();
+  LeftDown = 1;
+  MouseX = 17;
+  // Run time.
+  RandomSeed = 77;
+  IoResult = 5;
+  // Files: a fault hook that fails every open.
+  platform::SetFileFaultHook([](platform::FileOp op) {
+    platform::FileFault fault;
+    if (op == platform::FileOp::kOpen) fault.error = 5;
+    return fault;
+  });
+  // Records: the file left open and locked, as by a run that ended mid-save,
+  // and a short lock wait.
+  platform::SetFileFaultHook({});
+  SetRecordsLockTimeout_ms(50);
+  ASSERT_EQ(platform::RunToEnd([] {
+              OpenRecordsFile();
+              LockRecordsFile(RecordsLock::kExclusive);
+            }),
+            platform::kRunDidNotEnd);
+  platform::SetFileFaultHook([](platform::FileOp op) {
+    platform::FileFault fault;
+    if (op == platform::FileOp::kOpen) fault.error = 5;
+    return fault;
+  });
+  // Driver directory and the game's record.
+  SetDriverDirectoryForTests("/elsewhere/");
+  Game.Attempt = 7;
+  Game.PlayerName = "Eva";
+  Game.QuitRequested = true;
+
+  ResetProcess();
+  host.Install();
+
+  EXPECT_EQ(TheScreen().mode, platform::DisplayMode::kText);
+  EXPECT_EQ(TheScreen().Pixel(5, 5), 0);
+  EXPECT_EQ(TheScreen().Cell(29, 9).character, ' ');
+  EXPECT_EQ(platform::ConsoleTranscriptUtf8(), "");
+  WriteText(std::string_view("x"));
+  EXPECT_EQ(TheScreen().Cell(0, 0).character, 'x') << "the cursor is back at the top left";
+  EXPECT_EQ(TheScreen().Cell(0, 0).attribute, platform::TextCell{}.attribute);
+
+  EXPECT_EQ(GraphicsErrorText(-8), "Font file not found (TRIP.CHR)");
+  DrawRectangle(0, 0, 3, 3);
+  EXPECT_EQ(TheScreen().Pixel(0, 0), 15) << "the drawing colour is white again";
+
+  EXPECT_FALSE(platform::KeyPending());
+  EXPECT_FALSE(platform::MouseEventPending());
+  EXPECT_FALSE(platform::CloseRequested());
+  EXPECT_FALSE(platform::BreakPending());
+  EXPECT_EQ(platform::PointerNow().buttons, 0);
+
+  EXPECT_EQ(platform::PointerCounter(), -1);
+  EXPECT_EQ(LeftDown, 0);
+  EXPECT_EQ(MouseX, 0);
+
+  EXPECT_EQ(RandomSeed, 0u);
+  EXPECT_EQ(IoResult, 0);
+
+  EXPECT_EQ(RecordsLockTimeout_ms(), usual_lock_wait_ms);
+  // The fault hook is gone and the old handle with its lock dropped: the file
+  // opens and locks at once.
+  SetRecordsLockTimeout_ms(50);
+  EXPECT_EQ(platform::RunToEnd([] {
+              OpenRecordsFile();
+              LockRecordsFile(RecordsLock::kExclusive);
+              CloseRecordsFile();
+            }),
+            platform::kRunDidNotEnd);
+
+  EXPECT_EQ(DriverDirectory(), built_in_directory);
+  EXPECT_EQ(Game.Attempt, 0);
+  EXPECT_EQ(Game.PlayerName, "");
+  EXPECT_FALSE(Game.QuitRequested);
+  ResetProcess();
+}
+
+}  // namespace
