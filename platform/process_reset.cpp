@@ -1,6 +1,8 @@
 // The one list of the platform modules' process state.
 #include "platform/process_reset.h"
 
+#include <memory>
+
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -12,7 +14,11 @@
 namespace platform {
 
 void ResetPlatformProcess() {
-  TheScreen() = Screen{};
+  // Made afresh in place: assigning a temporary would put the whole picture on
+  // the stack, which a process short of memory may not have.
+  Screen& screen = TheScreen();
+  std::destroy_at(&screen);
+  std::construct_at(&screen);
   ResetGraphics();
   ResetConsole();
   ResetInput();
