@@ -282,8 +282,11 @@ TEST(FrameCopy, ScalesARectOntoExactlyTheWindowPixelsThatMapBackIntoIt) {
 }
 
 TEST(FrameCopy, BarsCoverTheWindowOutsideThePictureOnce) {
-  for (const auto& [width, height] : std::vector<std::pair<int, int>>{
+  for (const auto& size : std::vector<std::pair<int, int>>{
            {640, 480}, {1000, 700}, {1920, 1080}, {320, 480}, {640, 300}, {1281, 961}}) {
+    // Plain names, not a structured binding: clang 14 cannot capture one in the lambda.
+    const int width = size.first;
+    const int height = size.second;
     const PixelRect viewport = FitPicture(width, height);
     std::vector<int> cover(static_cast<std::size_t>(width) * height, 0);
     auto paint = [&](const PixelRect& r) {
