@@ -40,11 +40,21 @@ function(cromadivinata_web_site target folder)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME cromadivinata SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY "${_site}"
                         LINK_DEPENDS "${_web_dir}/pre.js;${_web_dir}/web_library.js")
-  add_custom_command(TARGET ${target} POST_BUILD
+  # The page and the notices beside the program, and the compressed copies,
+  # made again when the program or any page file changes.
+  set(_page_sources "")
+  foreach(_file ${_page_files})
+    list(APPEND _page_sources "${_web_dir}/page/${_file}")
+  endforeach()
+  add_custom_command(OUTPUT "${_site}.finished"
     COMMAND ${CMAKE_COMMAND} -DSITE=${_site} -DPAGE=${_web_dir}/page
             "-DPAGE_FILES=${_page_files}" "-DNOTICES=${CROMADIVINATA_NOTICE_FILES}"
             -P "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
+    COMMAND ${CMAKE_COMMAND} -E touch "${_site}.finished"
+    DEPENDS ${target} ${_page_sources} ${CROMADIVINATA_NOTICE_FILES}
+            "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
     VERBATIM)
+  add_custom_target(${target}_site ALL DEPENDS "${_site}.finished")
 endfunction()
 
 cromadivinata_web_site(cromadivinata_web site)

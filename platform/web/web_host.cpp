@@ -25,6 +25,8 @@ void WebToggleFullscreen();
 void WebBell();
 void WebShowEnd(int code);
 double WebLocalTimeOfDay();
+// The test build's fixed time of day (tests/web/hooks.cpp); not in the published page.
+__attribute__((weak)) int CromaTestTimeOfDay(double* packed);
 }
 
 namespace platform {
@@ -163,7 +165,9 @@ void WebHost::Present(const Screen& screen, bool cursor_on) {
 void WebHost::WaitForInput(int timeout_ms) { WebSleepUntilInput(timeout_ms); }
 
 TimeOfDay WebHost::Now() {
-  const auto packed = static_cast<std::uint32_t>(WebLocalTimeOfDay());
+  double time = 0;
+  if (CromaTestTimeOfDay == nullptr || CromaTestTimeOfDay(&time) == 0) time = WebLocalTimeOfDay();
+  const auto packed = static_cast<std::uint32_t>(time);
   return {static_cast<std::uint16_t>(packed / 1000000),
           static_cast<std::uint16_t>(packed / 10000 % 100),
           static_cast<std::uint16_t>(packed / 100 % 100), static_cast<std::uint16_t>(packed % 100)};

@@ -6,8 +6,18 @@ mergeInto(LibraryManager.library, {
   // timer and the next event end it: an idle tab costs nothing in between.
   WebSleepUntilInput: function (timeout_ms) {
     return Asyncify.handleSleep((wakeUp) => {
-      const timer = setTimeout(() => { Module.cromaWake = null; wakeUp(); }, timeout_ms);
-      Module.cromaWake = () => { clearTimeout(timer); Module.cromaWake = null; wakeUp(); };
+      let done = false;
+      const finish = () => {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        Module.cromaWake = null;
+        wakeUp();
+      };
+      const timer = setTimeout(finish, timeout_ms);
+      // An event wakes the game once its handler has returned: the program
+      // must not resume while the handler is still inside it.
+      Module.cromaWake = () => queueMicrotask(finish);
     });
   },
 

@@ -3,12 +3,14 @@
 // published page.
 #include <emscripten.h>
 
+#include <cerrno>
 #include <string>
 
 #include "board/board.h"
-#include "state/game_state.h"
+#include "platform/files.h"
 #include "platform/image_dump.h"
 #include "platform/screen.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -49,3 +51,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* CromaTestState() {
   json += "],\"dump\":" + JsonString(platform::TextDump(platform::TheScreen())) + "}";
   return json.c_str();
 }
+
+// From now on every sync of a file fails as a full quota would.
+extern "C" EMSCRIPTEN_KEEPALIVE void CromaTestFailSyncs() {
+  platform::SetFileFaultHook([](platform::FileOp op) {
+    return op == platform::FileOp::kSync ? platform::FileFault{ENOSPC} : platform::FileFault{};
+  });
+}
+
+// The time of day that a test set before the page loaded (globalThis.cromaTestClock,
+// as [hour, minute, second, hundredths]), packed as the host packs it; 0 when none.
+EM_JS(int, TestClock, (double* packed), {
+  const clock = globalThis.cromaTestClock;
+  if (!clock) return 0;
+  HEAPF64[packed >> 3] = ((clock[0] * 100 + clock[1]) * 100 + clock[2]) * 100 + clock[3];
+  return 1;
+});
+
+extern "C" int CromaTestTimeOfDay(double* packed) { return TestClock(packed); }

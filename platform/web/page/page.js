@@ -13,6 +13,17 @@
   let textMode = true;
   let audio = null;
 
+  // A CSS length for about `device` device pixels that browsers lay out
+  // exactly (their layout counts in 1/64 of a CSS pixel): a picture edge
+  // between two device pixels would blend the picture with the black around it.
+  function onLayoutGrid(device, ratio) {
+    for (let d = device; d >= 0 && d > device - 64; --d) {
+      const units = (d / ratio) * 64;
+      if (Math.abs(units - Math.round(units)) < 1e-6) return d / ratio;
+    }
+    return device / ratio;
+  }
+
   // The largest whole factor of device pixels that fits, at least 1, placed on
   // whole device pixels so that every canvas pixel covers the same square.
   function fit() {
@@ -26,9 +37,23 @@
     const top = Math.max(0, Math.floor((deviceHeight - height * factor) / 2));
     canvas.style.width = (width * factor) / ratio + 'px';
     canvas.style.height = (height * factor) / ratio + 'px';
-    canvas.style.left = left / ratio + 'px';
-    canvas.style.top = top / ratio + 'px';
+    canvas.style.left = onLayoutGrid(left, ratio) + 'px';
+    canvas.style.top = onLayoutGrid(top, ratio) + 'px';
     canvas.dataset.factor = String(factor);
+    // The page's own controls stand in a black margin, never over the picture.
+    const bar = document.getElementById('bar');
+    const below = (deviceHeight - top - height * factor) / ratio;
+    const beside = left / ratio;
+    bar.hidden = false;
+    if (below >= 28) {
+      bar.className = 'below';
+      bar.style.width = '';
+    } else if (beside >= 140) {
+      bar.className = 'beside';
+      bar.style.width = `${Math.floor(beside - 8)}px`;
+    } else {
+      bar.hidden = true;  // Alt+Enter still toggles fullscreen
+    }
   }
   function watchRatio() {
     const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);

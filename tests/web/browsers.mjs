@@ -1,0 +1,41 @@
+// Debian's Chromium (headless) and Firefox ESR, driven by puppeteer-core.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const browserNames = (process.env.CROMADIVINATA_BROWSERS || 'chromium firefox')
+  .split(/[\s,]+/).filter(Boolean);
+
+const executables = {
+  chromium: process.env.CROMADIVINATA_CHROMIUM || '/usr/bin/chromium',
+  firefox: process.env.CROMADIVINATA_FIREFOX || '/usr/bin/firefox-esr',
+};
+
+// A fresh profile each time, so that no test sees another's IndexedDB.
+export async function launch(name) {
+  const profile = await mkdtemp(join(tmpdir(), `cromadivinata-${name}-`));
+  let browser;
+  if (name === 'chromium') {
+    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                  '--disable-renderer-backgrounding', '--disable-background-timer-throttling',
+                  '--disable-backgrounding-occluded-windows'];
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: executables.chromium, headless: true,
+                                       args, userDataDir: profile, defaultViewport: null });
+  } else {
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: executables.firefox,
+                                       headless: true, userDataDir: profile, defaultViewport: null,
+                                       extraPrefsFirefox: { 'dom.min_background_timeout_value': 4,
+                                                            'browser.shell.checkDefaultBrowser': false,
+                                                            'datareporting.policy.dataSubmissionEnabled': false } });
+  }
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close().catch(() => {});
+    await rm(profile, { recursive: true, force: true });
+  };
+  browser.cromaName = name;
+  return browser;
+}

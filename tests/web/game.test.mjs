@@ -1,0 +1,250 @@
+// The browser build played in Debian's Chromium and Firefox ESR: screens
+// against the native golden files, typing, winning, the best-players file in
+// IndexedDB across reloads and tabs, its failures, fullscreen and scaling.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { browserNames, launch } from './browsers.mjs';
+import {
+  canvasDiffers, canvasPixel, clickPicture, clickSecret, dialogButtons, dialogShown, dumpRow,
+  exitCode, gameState, golden, openGame, press, reloadGame, sleep, startGame, typeText, until, waitDump,
+  sourceDir,
+} from './game.mjs';
+import { serve } from './server.mjs';
+
+const site = process.env.CROMADIVINATA_WEB_SITE || `${sourceDir}build/web/site-test`;
+const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                 0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+
+let server;
+before(async () => { server = await serve({ '/': site, '/golden/': `${sourceDir}tests/golden` }); });
+after(async () => { await server.close(); });
+
+// Plays a won game to its dialog in `page`, and leaves it there.
+async function winToDialog(page, name) {
+  await startGame(page, name);
+  await clickSecret(page);
+  await until('the win dialog', () => dialogShown(page));
+}
+
+// The best-players screen from the title screen (G), as its text dump.
+async function listFromTitle(page, name) {
+  await waitDump(page, 'the name prompt', (dump) => dump.includes(' waiting\nmode text'));
+  await typeText(page, name);
+  await press(page, 'Enter');
+  await waitDump(page, 'the choice', (dump) => dump.includes('<Enter>'));
+  await typeText(page, 'g');
+  return waitDump(page, 'the best players', (dump) => dump.includes('LOS MEJORES JUGADORES'));
+}
+
+for (const name of browserNames) {
+  describe(name, () => {
+    let browser;
+    let context;
+    before(async () => { browser = await launch(name); });
+    after(async () => { await browser.close(); });
+    // Each test in a context of its own: its own IndexedDB and Web Locks.
+    const fresh = async () => {
+      if (context) await context.close().catch(() => {});
+      context = await browser.createBrowserContext();
+      return context;
+    };
+
+    test('the title screen is the native one, cell for cell and colour for colour', async () => {
+      // The native golden run's time of day, which seeds the title's colours.
+      const page = await openGame(await fresh(), server.url, { clock: [10, 15, 21, 0] });
+      const want = await golden('title_screen.txt');
+      await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
+      await typeText(page, 'Maximiliano Fernández');
+      await press(page, 'Enter');
+      const dump = await waitDump(page, 'the last prompt', (d) => d.includes('<Enter>'));
+      assert.equal(dump, want);
+      // Every character cell shows its own foreground colour on its background, and no other.
+      const wrong = await page.evaluate((text, colours) => {
+        const lines = text.split('\n');
+        const attributes = lines.slice(26, 51);
+        const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+        const bad = [];
+        for (let row = 0; row < 25; ++row) {
+          const chars = [...lines[row].slice(1, -1)];
+          for (let column = 0; column < 80; ++column) {
+            const attribute = parseInt(attributes[row].substr(column * 2, 2), 16);
+            const fore = colours[attribute & 15];
+            const back = colours[attribute >> 4];
+            let foreSeen = chars[column] === ' ';
+            for (let y = 40 + row * 16; y < 56 + row * 16; ++y) {
+              for (let x = column * 8; x < column * 8 + 8; ++x) {
+                const i = (y * 640 + x) * 4;
+                const rgb = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+                if (rgb === fore) foreSeen = true;
+                else if (rgb !== back && !(row === 22 && column === 62 && y >= 40 + row * 16 + 14)) {
+                  bad.push([row, column, rgb]);  // the cursor's underline aside
+                }
+              }
+            }
+            if (!foreSeen) bad.push([row, column, 'no foreground']);
+          }
+        }
+        return bad.slice(0, 5);
+      }, want, palette);
+      assert.deepEqual(wrong, []);
+      assert.deepEqual(page.cromaErrors, []);
+    });
+
+    test('the empty board is pixel for pixel the native golden picture', async () => {
+      const page = await openGame(await fresh(), server.url);
+      await startGame(page, 'Ana');
+      const differing = await until('the whole board drawn', async () => {
+        const count = await canvasDiffers(page, `${server.url}golden/board_start.png`);
+        return count === 0 ? 'same' : null;
+      }, 5000).catch(async () => canvasDiffers(page, `${server.url}golden/board_start.png`));
+      assert.equal(differing, 'same');
+    });
+
+    test('a name with ñ and é wins, is filed, and is on the list after a reload', async () => {
+      const page = await openGame(await fresh(), server.url);
+      await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
+      await typeText(page, 'Toñé');
+      const typed = await waitDump(page, 'the typed name', (d) => dumpRow(d, 20).includes('Toñé'));
+      assert.match(dumpRow(typed, 20), /letras\): Toñé\s*$/);
+      await press(page, 'Enter');
+      await waitDump(page, 'the choice', (d) => d.includes('<Enter>'));
+      await press(page, 'Enter');
+      await waitDump(page, 'the board', (d) => d.endsWith('mode graphics\n'));
+      await clickSecret(page);
+      await until('the win dialog', () => dialogShown(page));
+      await clickPicture(page, ...dialogButtons.best);
+      const list = await waitDump(page, 'the best players', (d) => d.includes('LOS MEJORES JUGADORES'));
+      assert.match(list, /Toñé/);
+
+      await reloadGame(page);
+      const again = await listFromTitle(page, 'Otro');
+      assert.match(again, /Toñé/);
+      assert.equal((again.match(/Toñé/g) || []).length, 1);
+    });
+
+    test('two tabs that win at once both keep their win', async () => {
+      const ctx = await fresh();
+      const [first, second] = await Promise.all([openGame(ctx, server.url), openGame(ctx, server.url)]);
+      await Promise.all([startGame(first, 'Uno'), startGame(second, 'Dos')]);
+      const [lastFirst, lastSecond] = await Promise.all([clickSecret(first, false), clickSecret(second, false)]);
+      await Promise.all([clickPicture(first, ...lastFirst), clickPicture(second, ...lastSecond)]);
+      await Promise.all([until('the first win dialog', () => dialogShown(first)),
+                         until('the second win dialog', () => dialogShown(second))]);
+      await Promise.all([clickPicture(first, ...dialogButtons.best), clickPicture(second, ...dialogButtons.best)]);
+      await Promise.all([first, second].map((page) => waitDump(page, 'the best players',
+        (d) => d.includes('LOS MEJORES JUGADORES'))));
+      await reloadGame(first);
+      const list = await listFromTitle(first, 'Tres');
+      assert.match(list, /Uno/);
+      assert.match(list, /Dos/);
+    });
+
+    test('a records lock held by another tab ends the run with code 5 and writes nothing', async () => {
+      const ctx = await fresh();
+      const holder = await ctx.newPage();
+      await holder.goto(`${server.url}notices/README.md`);
+      await holder.evaluate(() => {
+        navigator.locks.request('/cromadivinata/lista.dat', () => new Promise((release) => {
+          window.releaseRecords = release;
+        }));
+      });
+      const page = await openGame(ctx, server.url);
+      await winToDialog(page, 'Cinco');
+      const started = Date.now();
+      await clickPicture(page, ...dialogButtons.best);
+      await until('the end of the run', () => exitCode(page), 15000);
+      const waited = Date.now() - started;
+      assert.equal(await exitCode(page), '5');
+      assert.ok(waited >= 4500, `gave up after ${waited} ms`);
+      assert.match(await page.$eval('#last-output', (e) => e.textContent), /Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\./);
+      assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+      await holder.evaluate(() => window.releaseRecords());
+      await reloadGame(page);
+      const list = await listFromTitle(page, 'Seis');
+      assert.doesNotMatch(list, /Cinco/);
+    });
+
+    test('a full quota at the store ends with code 101 and keeps the old table', async () => {
+      const page = await openGame(await fresh(), server.url);
+      await winToDialog(page, 'Primero');
+      await clickPicture(page, ...dialogButtons.again);
+      await waitDump(page, 'the next board', (d) => d.endsWith('mode graphics\n'));
+      await until('the next board drawn', async () => !(await dialogShown(page)));
+      await page.evaluate(() => Module._CromaTestFailSyncs());
+      await clickSecret(page);
+      await until('the second win dialog', () => dialogShown(page));
+      await clickPicture(page, ...dialogButtons.best);
+      await until('the end of the run', () => exitCode(page));
+      assert.equal(await exitCode(page), '101');
+      assert.match(await page.$eval('#last-output', (e) => e.textContent), /Runtime error 101 at/);
+      await reloadGame(page);
+      const list = await listFromTitle(page, 'Luego');
+      assert.equal((list.match(/Primero/g) || []).length, 1);
+    });
+
+    test('Alt+Enter toggles fullscreen, at a whole factor', async () => {
+      const page = await openGame(await fresh(), server.url);
+      await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
+      await press(page, 'Enter', ['Alt']);
+      await until('fullscreen', () => page.evaluate(() => Boolean(document.fullscreenElement)));
+      const fit = await until('the picture re-fitted', () => page.evaluate(() => {
+        const ratio = window.devicePixelRatio;
+        const width = Math.round(window.innerWidth * ratio);
+        const height = Math.round(window.innerHeight * ratio);
+        const factor = Math.max(1, Math.min(Math.floor(width / 640), Math.floor(height / 480)));
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return Math.round(box.width * ratio) === 640 * factor && Math.round(box.height * ratio) === 480 * factor
+          ? { factor, width, height } : null;
+      }));
+      assert.ok(Number.isInteger(fit.factor) && fit.factor >= 1);
+      await press(page, 'Enter', ['Alt']);
+      await until('fullscreen left', () => page.evaluate(() => !document.fullscreenElement));
+      // The keys went to the page, not to the name being typed.
+      const dump = (await gameState(page)).dump;
+      assert.match(dumpRow(dump, 20), /letras\): +$/);
+    });
+
+    test('the picture holds only palette colours at every size and pixel ratio', async () => {
+      const page = await openGame(await fresh(), server.url);
+      await startGame(page, 'Ana');
+      await clickPicture(page, 575, 25);  // a blue peg in the first slot
+      await until('the peg drawn', async () => (await canvasPixel(page, 40, 24)) === 0x0000aa);
+      const sizes = [[1000, 800, 1, 1], [1400, 1100, 1.5, 3], [1366, 768, 1.25, 2]];
+      for (const [width, height, deviceScaleFactor, factor] of sizes) {
+        await page.setViewport({ width, height, deviceScaleFactor });
+        await until(`the fit at ${width}x${height}@${deviceScaleFactor}`, () =>
+          page.evaluate((f) => document.getElementById('screen').dataset.factor === String(f), factor));
+        await sleep(100);
+        const shot = await page.screenshot({ encoding: 'base64' });
+        const result = await page.evaluate(async (data, colours, f) => {
+          const image = new Image();
+          image.src = `data:image/png;base64,${data}`;
+          await image.decode();
+          const ratio = window.devicePixelRatio;
+          const box = document.getElementById('screen').getBoundingClientRect();
+          const left = Math.round(box.left * ratio);
+          const top = Math.round(box.top * ratio);
+          const scratch = document.createElement('canvas');
+          scratch.width = image.width;
+          scratch.height = image.height;
+          const context = scratch.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const data2 = context.getImageData(left, top, 640 * f, 480 * f).data;
+          const allowed = new Set(colours);
+          let foreign = 0;
+          const seen = new Set();
+          for (let i = 0; i < data2.length; i += 4) {
+            const rgb = (data2[i] << 16) | (data2[i + 1] << 8) | data2[i + 2];
+            if (!allowed.has(rgb)) ++foreign;
+            seen.add(rgb);
+          }
+          return { foreign, colours: seen.size, width: Math.round(box.width * ratio), shot: image.width };
+        }, shot, palette, factor);
+        assert.equal(result.foreign, 0, `${width}x${height}@${deviceScaleFactor}`);
+        assert.equal(result.width, 640 * factor);
+        assert.ok(result.colours >= 8, `only ${result.colours} colours seen`);
+      }
+    });
+  });
+}
