@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -11,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "game/config.h"
+#include "game/icon_art.h"
 #include "game/main_block.h"
 #include "game/process_reset.h"
+#include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_host.h"
@@ -52,6 +56,18 @@ void IgnoreClosedPipes() {
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
+}
+
+// The window's icon, drawn as the packaged icons are. Drawing it uses the screen
+// and the game's state, which are reset before the run; without graphics there
+// is no icon, and the run says why.
+void GiveTheWindowItsIcon(platform::SdlHost& host) {
+  constexpr int kWindowIconSize = 64;
+  if (!host.HasDisplay()) return;
+  std::vector<std::uint32_t> board;
+  if (DrawIconBoard(DriverDirectory(), board) != kGraphicsOk) return;
+  const IconImage icon = IconAtSize(board, kWindowIconSize);
+  host.SetWindowIcon(icon.pixels, icon.size);
 }
 
 void Say(std::FILE* stream, const std::string& text) {
@@ -97,6 +113,8 @@ int main(int argc, char** argv) {
   host.SetReportInMessageBox(options.from_menu);
   platform::SetHost(&host);
   try {
+    GiveTheWindowItsIcon(host);
+    ResetProcess();  // the run starts from a fresh process, as if no icon had been drawn
     MainBlock();
   } catch (const std::bad_alloc&) {
     // The frames and tables are the run's only allocations; without room for

@@ -411,6 +411,20 @@ bool SdlHost::ChooseDrawing() {
 
 SdlHost::~SdlHost() { Shutdown(); }
 
+void SdlHost::SetWindowIcon(const std::vector<std::uint32_t>& pixels, int size) {
+  if (window_ == nullptr || size <= 0 ||
+      pixels.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
+    return;
+  }
+  // SDL copies the pixels into the window's property; the surface only lends them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(pixels.data()), size, size, 32,
+      size * static_cast<int>(sizeof(std::uint32_t)), kFrameFormat);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlHost::Beep() {
   if (audio_failed_) return;
   if (audio_device_ == 0) {

@@ -44,6 +44,8 @@ class SdlHost final : public Host {
   // Started from the desktop menu: a run that ends with an error code also
   // shows its report in a message box, since nobody reads standard output.
   void SetReportInMessageBox(bool on) { report_in_message_box_ = on; }
+  // The window's icon: size x size pixels, 0xRRGGBB row by row.
+  void SetWindowIcon(const std::vector<std::uint32_t>& pixels, int size);
 
  private:
   // Process life: SIGTERM and SIGHUP as the window's close, the display's end,
