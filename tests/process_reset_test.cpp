@@ -53,9 +53,13 @@ TEST(ProcessReset, ClearsTheStateOfEveryModule) {
   MouseShow();
   LeftDown = 1;
   MouseX = 17;
-  // Run time.
+  // Run time: the seed, a failed operation, and a clock reading a later
+  // steady-clock reading would move on from.
   RandomSeed = 77;
   IoResult = 5;
+  host.SetClock(10, 0, 0, 0);
+  std::uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  ReadClock(hour, minute, second, hundredths);
   // Files: a fault hook that fails every open.
   platform::SetFileFaultHook([](platform::FileOp op) {
     platform::FileFault fault;
@@ -109,6 +113,11 @@ TEST(ProcessReset, ClearsTheStateOfEveryModule) {
 
   EXPECT_EQ(RandomSeed, 0u);
   EXPECT_EQ(IoResult, 0);
+  host.SetTicks(host.TicksMs() + 5'000);
+  host.SetClock(9, 0, 0, 0);
+  ReadSteadyClock(hour, minute, second, hundredths);
+  EXPECT_EQ(hour, 9) << "no clock reading left to move on from";
+  EXPECT_EQ(second, 0);
 
   EXPECT_EQ(RecordsLockTimeout_ms(), usual_lock_wait_ms);
   // The fault hook is gone and the old handle with its lock dropped: the file
