@@ -33,12 +33,12 @@ void DrawFeedbackPegs(std::int16_t& x, int count, std::int16_t fill) {
 
 void DrawBoard() {
   // The fills need every outline in place first.
-  for (int c = 1; c <= 8; ++c) {
+  for (int c = 1; c <= ColorCount; ++c) {
     DrawRectangle(PaletteLeft, PaletteTop(c), PaletteRight, PaletteBottom(c));
   }
   DrawRectangle(ButtonLeft, EmptyButtonTop, ButtonRight, EmptyButtonBottom);
   DrawRectangle(ButtonLeft, QuitButtonTop, ButtonRight, QuitButtonBottom);
-  for (int c = 1; c <= 8; ++c) {
+  for (int c = 1; c <= ColorCount; ++c) {
     SetFillColor(PegColorTable[static_cast<std::size_t>(c)]);
     FloodFill(PaletteLeft + 1, static_cast<std::int16_t>(PaletteTop(c) + 1), BoardColor);
   }
@@ -54,7 +54,7 @@ void DrawCurrentPeg(const PegRow& guess, int count) {
   int chosen = -1;
   for (int slot = 0; slot < count; ++slot) {
     const PegCode value = guess[static_cast<std::size_t>(slot)];
-    if (value >= EmptyPeg && value <= 8) chosen = slot;  // NoPeg is skipped
+    if (value >= EmptyPeg && value <= ColorCount) chosen = slot;  // NoPeg is skipped
   }
   if (chosen < 0) return;
   DrawCircle(Game.PegX, Game.PegY, PegRadius);

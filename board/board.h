@@ -6,9 +6,10 @@
 
 #include "state/game_state.h"
 
-// Fill colour of each PegCode 0 to 8 (0, the empty slot, is the background).
+// Fill colour of each PegCode from EmptyPeg (the background) to ColorCount.
 // NoPeg has no colour: nothing is drawn for it.
-inline constexpr std::array<std::int16_t, 9> PegColorTable = {0, 1, 2, 4, 5, 6, 14, 13, 7};
+inline constexpr std::array<std::int16_t, ColorCount + 1> PegColorTable = {0, 1,  2,  4, 5,
+                                                                           6, 14, 13, 7};
 
 // Outline and border colour of everything on the board.
 inline constexpr std::int16_t BoardColor = 15;

@@ -29,7 +29,7 @@ void HandleBoardClick(int slot) {
   const int y = MouseY;
   PegCode& target = (*EntryRow)[static_cast<std::size_t>(slot - 1)];
   if (Inside(x, PaletteLeft, PaletteRight)) {
-    for (int c = 1; c <= 8; ++c) {
+    for (int c = 1; c <= ColorCount; ++c) {
       if (Inside(y, PaletteTop(c), PaletteBottom(c))) target = static_cast<PegCode>(c);
     }
   }

@@ -6,7 +6,7 @@
 #include "platform/runtime.h"
 
 namespace {
-constexpr std::uint16_t PegValues = 9;  // eight colours and the empty slot
+constexpr std::uint16_t PegValues = ColorCount + 1;  // the colours and the empty slot
 }
 
 void MakeSecret(PegRow& code, int count) {

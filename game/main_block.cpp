@@ -36,7 +36,7 @@ void StartPass() {
     // Deliberate: neither the pointer nor graphics is put away first, also when
     // the previous game's screen is still up.
     const std::string message = GraphicsErrorText(Game.GraphicsResult);
-    WriteText(GraphicsErrorMessage.view());
+    WriteText(GraphicsErrorMessage.View());
     WriteText(message);
     WriteLine();
     IoCheck();
@@ -78,7 +78,7 @@ void MainBlock() {
   ShowTitleScreen();
   if (MouseInstalled == 0) {
     // Deliberate: written behind the title screen's last prompt, on the same line.
-    WriteText(NoMouseMessage.view());
+    WriteText(NoMouseMessage.View());
     WriteLine();
     IoCheck();
     EndProgram(NoMouseExitCode);

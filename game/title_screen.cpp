@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 #include "state/game_state.h"
@@ -38,18 +39,13 @@ constexpr Cp437Text Rule9{
 constexpr Cp437Text Rule10{"  serie secreta, pero que no esta en el lugar correcto."};
 constexpr Cp437Text Rule11{""};
 constexpr std::array<std::string_view, 11> RulesText = {
-    Rule1.view(), Rule2.view(), Rule3.view(), Rule4.view(),  Rule5.view(), Rule6.view(),
-    Rule7.view(), Rule8.view(), Rule9.view(), Rule10.view(), Rule11.view()};
+    Rule1.View(), Rule2.View(), Rule3.View(), Rule4.View(),  Rule5.View(), Rule6.View(),
+    Rule7.View(), Rule8.View(), Rule9.View(), Rule10.View(), Rule11.View()};
 constexpr Cp437Text NamePrompt{"Escribe tu nombre (Maximo 8 letras): "};
 constexpr Cp437Text FinalPrompt{"Presiona <Enter> para continuar, o <G> para ver los ganadores "};
 
-constexpr std::uint8_t EnterKey = 13;
 constexpr int RulesColor = 7;
 constexpr std::uint16_t LetterColors = 15;  // 1 to 15, never black
-
-std::uint8_t UpperCase(std::uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
-}
 
 // The window's close ends the run without a game, once the keys typed ahead of it are read.
 void EndIfClosed() {
@@ -61,10 +57,10 @@ void EndIfClosed() {
 void ShowTitleScreen() {
   ClearScreen();
   MoveCursor(23, 1);
-  WriteText(InstitutionLine.view());
+  WriteText(InstitutionLine.View());
   IoCheck();
   MoveCursor(25, 3);
-  WriteText(CourseLine.view());
+  WriteText(CourseLine.View());
   IoCheck();
   MoveCursor(33, 5);
   for (const char letter : GameName) {
@@ -74,10 +70,10 @@ void ShowTitleScreen() {
   }
   SetTextColor(RulesColor);
   MoveCursor(1, 7);
-  WriteText(FirstAuthorLine.view());
+  WriteText(FirstAuthorLine.View());
   IoCheck();
   MoveCursor(59, 7);
-  WriteText(SecondAuthorLine.view());
+  WriteText(SecondAuthorLine.View());
   IoCheck();
   MoveCursor(1, 10);
   for (const std::string_view line : RulesText) {
@@ -85,7 +81,7 @@ void ShowTitleScreen() {
     WriteLine();
     IoCheck();
   }
-  WriteText(NamePrompt.view());
+  WriteText(NamePrompt.View());
   IoCheck();
   // Deliberate: the prompt's 8 letters are not enforced; the whole line is the name.
   ReadLine(Game.PlayerName, 255);
@@ -93,7 +89,7 @@ void ShowTitleScreen() {
   EndIfClosed();
   WriteLine();
   IoCheck();
-  WriteText(FinalPrompt.view());
+  WriteText(FinalPrompt.View());
   IoCheck();
   // Deliberate: a key without a character is tested code by code, so Home and
   // Ctrl+F10, whose scan codes are those of "G" and "g", choose the list too.
@@ -101,6 +97,6 @@ void ShowTitleScreen() {
   do {
     key = GetKey();
     if (key == 0) EndIfClosed();  // GetKey gives 0 at once once the close is asked for
-  } while (UpperCase(key) != 'G' && key != EnterKey);
-  if (UpperCase(key) == 'G') Game.ShowBestRequested = true;
+  } while (platform::keys::UpperCase(key) != 'G' && key != platform::keys::kEnter);
+  if (platform::keys::UpperCase(key) == 'G') Game.ShowBestRequested = true;
 }

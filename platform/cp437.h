@@ -109,8 +109,8 @@ struct Cp437Text {
       bytes[size++] = static_cast<char>(*byte);
     }
   }
-  constexpr std::string_view view() const { return {bytes, size}; }
-  constexpr operator std::string_view() const { return view(); }  // NOLINT
+  constexpr std::string_view View() const { return {bytes, size}; }
+  constexpr operator std::string_view() const { return View(); }  // NOLINT
 };
 
 }  // namespace platform

@@ -79,7 +79,7 @@ class LockTimer {
   }
   LockTimer(const LockTimer&) = delete;
   LockTimer& operator=(const LockTimer&) = delete;
-  bool armed() const { return armed_; }
+  bool Armed() const { return armed_; }
 
  private:
   static constexpr int kSignal = SIGALRM;
@@ -185,7 +185,7 @@ bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
   // Held by another game: block until it is let go, or the time is up.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   LockTimer timer(timeout_ms);
-  if (!timer.armed()) return FileFailed(FileOp::kLock, EAGAIN);
+  if (!timer.Armed()) return FileFailed(FileOp::kLock, EAGAIN);
   for (;;) {
     if (::flock(fd, operation) == 0) return FileSucceeded();
     if (errno != EINTR) return FileFailed(FileOp::kLock, errno);

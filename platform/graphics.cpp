@@ -108,37 +108,37 @@ std::string GraphicsErrorText(std::int16_t code) {
   const std::string driver_file(platform::kDriverFileName);
   const std::string font_file(State().last_font_file);
   switch (code) {
-    case 0:
+    case kGraphicsOk:
       return "No error";
-    case -1:
+    case kGraphicsNotInstalled:
       return "(BGI) graphics not installed";
-    case -2:
+    case kGraphicsNotDetected:
       return "Graphics hardware not detected";
-    case -3:
+    case kGraphicsFileNotFound:
       return "Device driver file not found (" + driver_file + ")";
-    case -4:
+    case kGraphicsInvalidDriver:
       return "Invalid device driver file (" + driver_file + ")";
-    case -5:
+    case kGraphicsNoDriverMemory:
       return "Not enough memory to load driver";
-    case -6:
+    case kGraphicsNoScanMemory:
       return "Out of memory in scan fill";
-    case -7:
+    case kGraphicsNoFloodMemory:
       return "Out of memory in flood fill";
-    case -8:
+    case kGraphicsFontNotFound:
       return "Font file not found (" + font_file + ")";
-    case -9:
+    case kGraphicsNoFontMemory:
       return "Not enough memory to load font";
-    case -10:
+    case kGraphicsInvalidMode:
       return "Invalid graphics mode for selected driver";
-    case -11:
+    case kGraphicsError:
       return "Graphics error";
-    case -12:
+    case kGraphicsIoError:
       return "Graphics I/O error";
-    case -13:
+    case kGraphicsInvalidFont:
       return "Invalid font file (" + font_file + ")";
-    case -14:
+    case kGraphicsInvalidFontNumber:
       return "Invalid font number";
-    case -18:
+    case kGraphicsInvalidVersion:
       return "Invalid version";
     case kGraphicsTooManyFiles:
       return "Too many open files to load driver (" + driver_file + ")";

@@ -6,12 +6,23 @@
 #include <string>
 #include <string_view>
 
-// Result codes of InitGraph.
+// Result codes of the graphics library (InitGraph gives the first few).
 inline constexpr std::int16_t kGraphicsOk = 0;
+inline constexpr std::int16_t kGraphicsNotInstalled = -1;
 inline constexpr std::int16_t kGraphicsNotDetected = -2;
 inline constexpr std::int16_t kGraphicsFileNotFound = -3;
 inline constexpr std::int16_t kGraphicsInvalidDriver = -4;
 inline constexpr std::int16_t kGraphicsNoDriverMemory = -5;
+inline constexpr std::int16_t kGraphicsNoScanMemory = -6;
+inline constexpr std::int16_t kGraphicsNoFloodMemory = -7;
+inline constexpr std::int16_t kGraphicsFontNotFound = -8;
+inline constexpr std::int16_t kGraphicsNoFontMemory = -9;
+inline constexpr std::int16_t kGraphicsInvalidMode = -10;
+inline constexpr std::int16_t kGraphicsError = -11;
+inline constexpr std::int16_t kGraphicsIoError = -12;
+inline constexpr std::int16_t kGraphicsInvalidFont = -13;
+inline constexpr std::int16_t kGraphicsInvalidFontNumber = -14;
+inline constexpr std::int16_t kGraphicsInvalidVersion = -18;
 // Not one of the library's codes: the driver file could not be opened because
 // the process or the system has no file descriptor left.
 inline constexpr std::int16_t kGraphicsTooManyFiles = -20;

@@ -21,25 +21,25 @@ struct EditingKeyCodes {
 EditingKeyCodes EditingCodes(WindowKey key) {
   switch (key) {
     case WindowKey::kHome:
-      return {keys::kScanHome, keys::kScanCtrlHome, 151};
+      return {keys::kScanHome, keys::kScanCtrlHome, keys::kScanAltHome};
     case WindowKey::kUp:
-      return {keys::kScanUp, keys::kScanCtrlUp, 152};
+      return {keys::kScanUp, keys::kScanCtrlUp, keys::kScanAltUp};
     case WindowKey::kPageUp:
-      return {keys::kScanPageUp, keys::kScanCtrlPageUp, 153};
+      return {keys::kScanPageUp, keys::kScanCtrlPageUp, keys::kScanAltPageUp};
     case WindowKey::kLeft:
-      return {keys::kScanLeft, keys::kScanCtrlLeft, 155};
+      return {keys::kScanLeft, keys::kScanCtrlLeft, keys::kScanAltLeft};
     case WindowKey::kRight:
-      return {keys::kScanRight, keys::kScanCtrlRight, 157};
+      return {keys::kScanRight, keys::kScanCtrlRight, keys::kScanAltRight};
     case WindowKey::kEnd:
-      return {keys::kScanEnd, keys::kScanCtrlEnd, 159};
+      return {keys::kScanEnd, keys::kScanCtrlEnd, keys::kScanAltEnd};
     case WindowKey::kDown:
-      return {keys::kScanDown, keys::kScanCtrlDown, 160};
+      return {keys::kScanDown, keys::kScanCtrlDown, keys::kScanAltDown};
     case WindowKey::kPageDown:
-      return {keys::kScanPageDown, keys::kScanCtrlPageDown, 161};
+      return {keys::kScanPageDown, keys::kScanCtrlPageDown, keys::kScanAltPageDown};
     case WindowKey::kInsert:
-      return {keys::kScanInsert, keys::kScanCtrlInsert, 162};
+      return {keys::kScanInsert, keys::kScanCtrlInsert, keys::kScanAltInsert};
     default:  // kDelete
-      return {keys::kScanDelete, keys::kScanCtrlDelete, 163};
+      return {keys::kScanDelete, keys::kScanCtrlDelete, keys::kScanAltDelete};
   }
 }
 
@@ -66,10 +66,10 @@ KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
       return Key(m.ctrl ? keys::kLineFeed : keys::kEnter, keys::kScanEnter);
     case WindowKey::kBackspace:
       if (m.alt) return Extended(keys::kScanBackspace);
-      return Key(m.ctrl ? 127 : keys::kBackspace, keys::kScanBackspace);
+      return Key(m.ctrl ? keys::kCtrlBackspace : keys::kBackspace, keys::kScanBackspace);
     case WindowKey::kTab:
       if (m.alt) return {};  // the desktop's window switcher has it
-      if (m.ctrl) return Extended(148);
+      if (m.ctrl) return Extended(keys::kScanCtrlTab);
       if (m.shift) return Extended(keys::kScanTab);
       return Key(keys::kTab, keys::kScanTab);
     case WindowKey::kEscape:
@@ -109,19 +109,19 @@ KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
     case WindowKey::kDigit:
       if (letter < '0' || letter > '9') return {};
       if (m.alt) {
-        // Alt+1 ... Alt+9 are 120 to 128, Alt+0 follows them.
-        return Extended(static_cast<std::uint8_t>(
-            letter == '0' ? keys::kScanAlt1 + 9 : keys::kScanAlt1 + (letter - '1')));
+        return Extended(letter == '0'
+                            ? keys::kScanAlt0
+                            : static_cast<std::uint8_t>(keys::kScanAlt1 + (letter - '1')));
       }
-      if (m.ctrl && letter == '2') return Extended(3);  // Ctrl+2 is the NUL key
-      if (m.ctrl && letter == '6') return Key(30, 7);
+      if (m.ctrl && letter == '2') return Extended(keys::kScanDigit2);
+      if (m.ctrl && letter == '6') return Key(keys::kCtrlCaret, keys::kScanDigit6);
       return {};
     case WindowKey::kMinus:
-      if (m.alt) return Extended(keys::kScanAlt1 + 10);
-      if (m.ctrl) return Key(31, 12);
+      if (m.alt) return Extended(keys::kScanAltMinus);
+      if (m.ctrl) return Key(keys::kCtrlUnderscore, keys::kScanMinus);
       return {};
     case WindowKey::kEquals:
-      if (m.alt) return Extended(keys::kScanAlt1 + 11);
+      if (m.alt) return Extended(keys::kScanAltEquals);
       return {};
     case WindowKey::kPause:
     case WindowKey::kScrollLock:

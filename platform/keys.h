@@ -14,6 +14,14 @@ inline constexpr std::uint8_t kSpace = 32;
 inline constexpr std::uint8_t kBell = 7;
 inline constexpr std::uint8_t kLineFeed = 10;
 inline constexpr std::uint8_t kCtrlBackspace = 127;  // the DEL control character
+inline constexpr std::uint8_t kCtrlCaret = 30;       // Ctrl+6: the RS control character
+inline constexpr std::uint8_t kCtrlUnderscore = 31;  // Ctrl+-: the US control character
+
+// The character of a key in capitals: a to z become A to Z, any other code
+// (accented letters too) stays as it is.
+constexpr std::uint8_t UpperCase(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
 
 // A letter's position in the alphabet, 0 for a or A.
 constexpr int LetterIndex(char letter) {
@@ -27,6 +35,9 @@ constexpr std::uint8_t CtrlLetter(char letter) {
 
 // Scan codes of the main block (the code that a key sends, whatever its character).
 inline constexpr std::uint8_t kScanEscape = 1;
+inline constexpr std::uint8_t kScanDigit2 = 3;  // Ctrl+2 sends it alone: the NUL key
+inline constexpr std::uint8_t kScanDigit6 = 7;
+inline constexpr std::uint8_t kScanMinus = 12;
 inline constexpr std::uint8_t kScanBackspace = 14;
 inline constexpr std::uint8_t kScanTab = 15;  // also Shift+Tab, which has no character
 inline constexpr std::uint8_t kScanEnter = 28;
@@ -61,7 +72,10 @@ inline constexpr std::uint8_t kScanCtrlRight = 116;
 inline constexpr std::uint8_t kScanCtrlEnd = 117;
 inline constexpr std::uint8_t kScanCtrlPageDown = 118;
 inline constexpr std::uint8_t kScanCtrlHome = 119;
-inline constexpr std::uint8_t kScanAlt1 = 120;  // Alt+1 to Alt+9, Alt+0, Alt+-, Alt+=: 120 to 131
+inline constexpr std::uint8_t kScanAlt1 = 120;  // Alt+1 to Alt+9 are 120 to 128
+inline constexpr std::uint8_t kScanAlt0 = 129;
+inline constexpr std::uint8_t kScanAltMinus = 130;
+inline constexpr std::uint8_t kScanAltEquals = 131;
 inline constexpr std::uint8_t kScanCtrlPageUp = 132;
 inline constexpr std::uint8_t kScanF11 = 133;
 inline constexpr std::uint8_t kScanF12 = 134;
@@ -75,5 +89,16 @@ inline constexpr std::uint8_t kScanCtrlUp = 141;
 inline constexpr std::uint8_t kScanCtrlDown = 145;
 inline constexpr std::uint8_t kScanCtrlInsert = 146;
 inline constexpr std::uint8_t kScanCtrlDelete = 147;
+inline constexpr std::uint8_t kScanCtrlTab = 148;
+inline constexpr std::uint8_t kScanAltHome = 151;
+inline constexpr std::uint8_t kScanAltUp = 152;
+inline constexpr std::uint8_t kScanAltPageUp = 153;
+inline constexpr std::uint8_t kScanAltLeft = 155;
+inline constexpr std::uint8_t kScanAltRight = 157;
+inline constexpr std::uint8_t kScanAltEnd = 159;
+inline constexpr std::uint8_t kScanAltDown = 160;
+inline constexpr std::uint8_t kScanAltPageDown = 161;
+inline constexpr std::uint8_t kScanAltInsert = 162;
+inline constexpr std::uint8_t kScanAltDelete = 163;
 
 }  // namespace platform::keys

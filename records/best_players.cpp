@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 #include "records/elapsed.h"
@@ -15,14 +16,11 @@ namespace {
 
 using platform::Cp437Text;
 
-constexpr Cp437Text kHeading{"LOS MEJORES JUGADORES"};
-constexpr Cp437Text kEntrySeparator{".-  "};
-constexpr Cp437Text kPrompt{"Oprime <Enter> para jugar, o <S> para salir del juego: "};
-constexpr std::uint8_t kEnter = 13;
-
-std::uint8_t UpperCase(std::uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
-}
+constexpr Cp437Text Heading{"LOS MEJORES JUGADORES"};
+constexpr Cp437Text EntrySeparator{".-  "};
+constexpr Cp437Text Prompt{"Oprime <Enter> para jugar, o <S> para salir del juego: "};
+using platform::keys::kEnter;
+using platform::keys::UpperCase;
 
 // Enter or S. Deliberate: a two-code key is tested code by code, so Delete and
 // Ctrl+Left, whose scan codes are those of "S" and "s", leave too.
@@ -49,7 +47,7 @@ void ShowBestPlayers() {
   UnlockRecordsFile();
 
   MoveCursor(30, 1);
-  WriteText(kHeading);
+  WriteText(Heading);
   IoCheck();
   for (int column = 1; column <= 80; ++column) {
     MoveCursor(column, 2);
@@ -61,7 +59,7 @@ void ShowBestPlayers() {
     const RecordEntry& entry = table[static_cast<std::size_t>(n)];
     MoveCursor(30, row);
     WriteText(static_cast<long>(n));
-    WriteText(kEntrySeparator);
+    WriteText(EntrySeparator);
     WriteText(NameText(entry));
     IoCheck();
     // Deliberate: the time overwrites a long name from column 45 on.
@@ -74,7 +72,7 @@ void ShowBestPlayers() {
   IoCheck();
   WriteLine();
   IoCheck();
-  WriteText(kPrompt);
+  WriteText(Prompt);
   IoCheck();
 
   const std::uint8_t key = WaitForEnterOrS();

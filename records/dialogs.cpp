@@ -14,19 +14,24 @@ namespace {
 
 using platform::Cp437Text;
 
-constexpr std::int16_t kDialogColor = 10;
-constexpr std::int16_t kPanelColor = 7;
+constexpr std::int16_t DialogColor = 10;
+constexpr std::int16_t PanelColor = 7;
+// The panel's outline; it is filled from just inside its top-left corner.
+constexpr std::int16_t PanelLeft = 120;
+constexpr std::int16_t PanelTop = 140;
+constexpr std::int16_t PanelRight = 520;
+constexpr std::int16_t PanelBottom = 340;
 
-constexpr Cp437Text kWinTitle{"¡¡¡GANASTE!!!"};
-constexpr Cp437Text kLossTitle{"¿Que quieres hacer?"};
-constexpr Cp437Text kTriesOne{"Resolviste el problema en   oportunidad"};
-constexpr Cp437Text kTriesMany{"Resolviste el problema en   oportunidades"};
-constexpr Cp437Text kTimeLabel{"Tiempo:"};
-constexpr Cp437Text kPlayAgain1{"Volver a"};
-constexpr Cp437Text kPlayAgain2{"jugar"};
-constexpr Cp437Text kBest1{"Mejores"};
-constexpr Cp437Text kBest2{"jugadores"};
-constexpr Cp437Text kLeave{"Salir"};
+constexpr Cp437Text WinTitle{"¡¡¡GANASTE!!!"};
+constexpr Cp437Text LossTitle{"¿Que quieres hacer?"};
+constexpr Cp437Text TriesOne{"Resolviste el problema en   oportunidad"};
+constexpr Cp437Text TriesMany{"Resolviste el problema en   oportunidades"};
+constexpr Cp437Text TimeLabel{"Tiempo:"};
+constexpr Cp437Text PlayAgain1{"Volver a"};
+constexpr Cp437Text PlayAgain2{"jugar"};
+constexpr Cp437Text Best1{"Mejores"};
+constexpr Cp437Text Best2{"jugadores"};
+constexpr Cp437Text Leave{"Salir"};
 
 struct Label {
   std::int16_t x;
@@ -41,31 +46,32 @@ struct Button {
   Label line2;
 };
 
-constexpr Button kPlayAgainButton{
-    170, 240, 220, 290, 2, {160, 295, kPlayAgain1}, {175, 310, kPlayAgain2}};
-constexpr Button kBestButton{295, 240, 345, 290, 15, {290, 295, kBest1}, {285, 310, kBest2}};
-constexpr Button kLeaveButton{420, 240, 470, 290, 4, {430, 295, kLeave}, {0, 0, {}}};
+constexpr Button PlayAgainButton{
+    170, 240, 220, 290, 2, {160, 295, PlayAgain1}, {175, 310, PlayAgain2}};
+constexpr Button BestButton{295, 240, 345, 290, 15, {290, 295, Best1}, {285, 310, Best2}};
+constexpr Button LeaveButton{420, 240, 470, 290, 4, {430, 295, Leave}, {0, 0, {}}};
 
 void DrawButton(const Button& button) {
   DrawRectangle(button.left, button.top, button.right, button.bottom);
   SetFillColor(button.fill);
   FloodFill(static_cast<std::int16_t>(button.left + 1), static_cast<std::int16_t>(button.top + 1),
-            kDialogColor);
+            DialogColor);
   DrawText(button.line1.x, button.line1.y, button.line1.text);
   if (!button.line2.text.empty()) DrawText(button.line2.x, button.line2.y, button.line2.text);
 }
 
 void DrawPanel() {
-  SetDrawColor(kDialogColor);
-  DrawRectangle(120, 140, 520, 340);
-  SetFillColor(kPanelColor);
-  FloodFill(121, 141, kDialogColor);
+  SetDrawColor(DialogColor);
+  DrawRectangle(PanelLeft, PanelTop, PanelRight, PanelBottom);
+  SetFillColor(PanelColor);
+  FloodFill(static_cast<std::int16_t>(PanelLeft + 1), static_cast<std::int16_t>(PanelTop + 1),
+            DialogColor);
 }
 
 void DrawButtons() {
-  DrawButton(kPlayAgainButton);
-  DrawButton(kBestButton);
-  DrawButton(kLeaveButton);
+  DrawButton(PlayAgainButton);
+  DrawButton(BestButton);
+  DrawButton(LeaveButton);
 }
 
 // Strict bounds on both axes: the outline itself is not part of the button.
@@ -83,15 +89,15 @@ void ChooseButton() {
       return;
     }
     bool chosen = false;
-    if (Inside(kPlayAgainButton)) {
+    if (Inside(PlayAgainButton)) {
       Game.QuitRequested = false;
       chosen = true;
     }
-    if (Inside(kBestButton)) {
+    if (Inside(BestButton)) {
       Game.ShowBestRequested = true;
       chosen = true;
     }
-    if (Inside(kLeaveButton)) {
+    if (Inside(LeaveButton)) {
       Game.QuitRequested = true;
       chosen = true;
     }
@@ -113,13 +119,13 @@ void ShowWinDialog() {
   ReadSteadyClock(Game.EndTime.Hour, Game.EndTime.Min, Game.EndTime.Sec, Game.Hundredths);
   DrawPanel();
   SelectFont(kTriplexFont, 0, 0);
-  DrawText(240, 140, kWinTitle);
+  DrawText(240, 140, WinTitle);
   SelectFont(kSansSerifFont, 0, 1);
   std::string text = std::to_string(Game.Attempt);
-  DrawText(135, 170, Game.Attempt == 1 ? kTriesOne.view() : kTriesMany.view());
+  DrawText(135, 170, Game.Attempt == 1 ? TriesOne.View() : TriesMany.View());
   DrawText(358, 170, text);
   text = FormatElapsed();
-  DrawText(135, 190, kTimeLabel);
+  DrawText(135, 190, TimeLabel);
   DrawText(250, 190, text);
   DrawButtons();
   MouseShow();
@@ -131,7 +137,7 @@ void ShowLossDialog() {
   MouseHide();
   DrawPanel();
   SelectFont(kTriplexFont, 0, 0);
-  DrawText(150, 140, kLossTitle);
+  DrawText(150, 140, LossTitle);
   SelectFont(kSansSerifFont, 0, 1);
   DrawButtons();
   MouseShow();

@@ -7,7 +7,7 @@
 namespace {
 
 // One day in the packed time-of-day half: 24 hours of 2048 units.
-constexpr std::int32_t kPackedDay = 24 * 2048;
+constexpr std::int32_t PackedDay = 24 * 2048;
 
 std::uint16_t UpperHalf(PackedTime stamp) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(stamp) >> 16);
@@ -54,7 +54,7 @@ std::string FormatElapsed() {
       static_cast<std::uint32_t>(Game.EndStamp) - static_cast<std::uint32_t>(Game.StartStamp);
   // A game across midnight (or a clock set back) would come out negative and rank
   // first for ever: count the end as on the next day.
-  if (LowerHalf(Game.EndStamp) < LowerHalf(Game.StartStamp)) elapsed += kPackedDay;
+  if (LowerHalf(Game.EndStamp) < LowerHalf(Game.StartStamp)) elapsed += PackedDay;
   Game.ElapsedStamp = static_cast<PackedTime>(elapsed);
   Game.ElapsedFields = UnpackFields(Game.ElapsedStamp);
   return TimeText(Game.ElapsedFields);

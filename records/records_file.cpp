@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr char kRecordsFileName[] = "lista.dat";
+constexpr char RecordsFileName[] = "lista.dat";
 
 // Open only inside SaveResult and the best-players screen.
 platform::FileHandle records_file;
 // Whether the open made the file: a save that cannot file into it removes it.
 bool created_here = false;
-constexpr int kDefaultLockTimeout_ms = 5000;
-int lock_timeout_ms = kDefaultLockTimeout_ms;
+constexpr int DefaultLockTimeout_ms = 5000;
+int lock_timeout_ms = DefaultLockTimeout_ms;
 // How often a save opens the name afresh after finding the file it locked removed.
-constexpr int kReopenLimit = 8;
+constexpr int ReopenLimit = 8;
 
 std::int64_t PositionOffset(int position) {
   return static_cast<std::int64_t>(position) * RecordSize;
@@ -37,7 +37,7 @@ void ResetRecordsFile() {
   // and its lock with it.
   platform::AbandonFile(records_file);
   created_here = false;
-  lock_timeout_ms = kDefaultLockTimeout_ms;
+  lock_timeout_ms = DefaultLockTimeout_ms;
 }
 
 std::string_view NameText(const RecordEntry& entry) {
@@ -72,9 +72,9 @@ void OpenRecordsFile() {
   created_here = false;
   // Only a file that is not there is created: one that exists but cannot be
   // opened ends the run untouched, where creating it afresh would empty it.
-  if (!platform::OpenExisting(records_file, kRecordsFileName) &&
+  if (!platform::OpenExisting(records_file, RecordsFileName) &&
       IoResult == platform::kFileNotFound) {
-    platform::CreateNew(records_file, kRecordsFileName, created_here);
+    platform::CreateNew(records_file, RecordsFileName, created_here);
   }
   IoCheck();
 }
@@ -129,7 +129,7 @@ namespace {
     if (!old_table.empty()) platform::WriteAt(records_file, TableOffset, old_table);
     if (length < FilledFileLength) platform::TruncateFile(records_file, length);
   }
-  if (created_here) platform::RemoveFile(records_file, kRecordsFileName);
+  if (created_here) platform::RemoveFile(records_file, RecordsFileName);
   IoResult = failure;
   IoCheck();
   std::abort();  // IoCheck always ends the run on a failure
@@ -215,9 +215,9 @@ void SaveResult() {
   // A game that could not file into the file it had just made removes it;
   // one that opened that file meanwhile and waited for the lock opens the
   // name afresh, so that its result does not go into a file nobody sees.
-  for (int reopened = 0; reopened < kReopenLimit; ++reopened) {
+  for (int reopened = 0; reopened < ReopenLimit; ++reopened) {
     bool named = false;
-    platform::NamesFile(records_file, kRecordsFileName, named);
+    platform::NamesFile(records_file, RecordsFileName, named);
     IoCheck();
     if (named) break;
     CloseRecordsFile();

@@ -8,6 +8,8 @@
 using PegCode = std::int16_t;
 inline constexpr PegCode EmptyPeg = 0;
 inline constexpr PegCode NoPeg = 99;
+// The colours are the codes 1 to ColorCount; EmptyPeg is the empty slot.
+inline constexpr PegCode ColorCount = 8;
 
 inline constexpr int SlotCount = 5;
 inline constexpr int TryCount = 10;

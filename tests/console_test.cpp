@@ -360,7 +360,7 @@ TEST_F(ConsoleTest, KeysTypedBeforeTheTextScreenStartsAreNotReadThere) {
 
 TEST_F(ConsoleTest, TranscriptHoldsWhatWasWrittenSinceTheLastRead) {
   constexpr platform::Cp437Text kBefore{"¿Nombre? "};
-  WriteText(kBefore.view());
+  WriteText(kBefore.View());
   host.Type("Iñigo\r");
   std::string line;
   ReadLine(line);

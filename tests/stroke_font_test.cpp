@@ -156,7 +156,7 @@ TEST_F(StrokeFonts, SansSerifAtSizeOneKeepsTheDialogProportions) {
       "Mejores jugadores, ¡enhorabuena! Volver a jugar. Salir del juego, señor."};
   const double average =
       static_cast<double>(Metrics(Sans()).TextWidth(kText, kSize1Num, kSize1Den)) /
-      static_cast<double>(kText.view().size());
+      static_cast<double>(kText.View().size());
   EXPECT_GE(average, 8.0);
   EXPECT_LE(average, 9.5);
 
@@ -205,10 +205,10 @@ TEST_F(StrokeFonts, InkStaysInsideTheCellBelowTheTopLeftCorner) {
 }
 
 TEST_F(StrokeFonts, SpanishLettersDrawAsTheirBaseLetterWithAnAccent) {
-  ASSERT_EQ(kAccented.view().size(), kBases.size());
+  ASSERT_EQ(kAccented.View().size(), kBases.size());
   for (const StrokeFont* font : {&Triplex(), &Sans()}) {
     for (std::size_t i = 0; i < kBases.size(); ++i) {
-      const std::string_view letter = kAccented.view().substr(i, 1);
+      const std::string_view letter = kAccented.View().substr(i, 1);
       const char base_letter = kBases[i];
       const std::string base(1, base_letter);
       const Ink accented = Draw(*font, letter, 0, 0, 1, 1);
@@ -251,7 +251,7 @@ TEST_F(StrokeFonts, SpanishLettersDrawAsTheirBaseLetterWithAnAccent) {
 TEST_F(StrokeFonts, InvertedMarksAreTheUprightOnesTurned) {
   for (const StrokeFont* font : {&Triplex(), &Sans()}) {
     for (std::size_t i = 0; i < kUpright.size(); ++i) {
-      const std::string_view inverted = kInverted.view().substr(i, 1);
+      const std::string_view inverted = kInverted.View().substr(i, 1);
       const std::string_view upright = kUpright.substr(i, 1);
       const Ink turned = Draw(*font, inverted, 0, 0, 1, 1);
       const Ink plain = Draw(*font, upright, 0, 0, 1, 1);

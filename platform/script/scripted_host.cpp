@@ -228,7 +228,7 @@ int RunToEnd(const std::function<void()>& body) {
   try {
     body();
   } catch (const ProgramEnded& ended) {
-    return ended.code();
+    return ended.Code();
   }
   return kRunDidNotEnd;
 }

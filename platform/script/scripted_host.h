@@ -18,7 +18,7 @@ namespace platform {
 class ProgramEnded : public std::exception {
  public:
   explicit ProgramEnded(int exit_code);
-  int code() const { return code_; }
+  int Code() const { return code_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
