@@ -18,7 +18,6 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/stroke_font.h"
-
 #include "tests/support/unprivileged.h"
 
 namespace {
