@@ -52,10 +52,12 @@ void OpenStandardDescriptors() {
 // Output nobody reads never changes how the run ends: the console's writes
 // never fail, so a closed pipe is not a reason to die of SIGPIPE.
 void IgnoreClosedPipes() {
+#if defined(SIGPIPE)
   struct sigaction action {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
+#endif
 }
 
 // The window's icon, drawn as the packaged icons are. Drawing it uses the screen

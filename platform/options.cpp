@@ -2,11 +2,12 @@
 #include "platform/options.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -125,8 +126,13 @@ std::optional<std::string> PlayerFolder(const char* xdg_data_home, const char* h
 }
 
 std::string EnterFolder(const std::string& folder) {
-  // Folders made for the player's data are private to the player; parents
-  // that exist keep their modes.
+#if defined(_WIN32)
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return "cannot make " + folder + ": " + error.message();
+#else
+  // Folders made for the player's data are private to the player, from their
+  // first moment; parents that exist keep their modes.
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -134,7 +140,10 @@ std::string EnterFolder(const std::string& folder) {
     }
     if (slash == std::string::npos) break;
   }
-  if (::chdir(folder.c_str()) != 0) return "cannot enter " + folder + ": " + std::strerror(errno);
+#endif
+  std::error_code error_entering;
+  std::filesystem::current_path(folder, error_entering);
+  if (error_entering) return "cannot enter " + folder + ": " + error_entering.message();
   return {};
 }
 
