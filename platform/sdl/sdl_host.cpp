@@ -78,8 +78,6 @@ bool display_connection_lost = false;
 // is a failed start.
 bool display_watched = false;
 
-std::string StartFailureReason(const char* sdl_error);
-
 #if defined(SDL_VIDEO_DRIVER_X11)
 int OnDisplayIoError(Display*) {
   if (!display_watched) {
