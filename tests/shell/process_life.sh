@@ -93,8 +93,12 @@ else
     wait "$game" || code=$?
     err=$(cat "$work/err")
   }
+  # A sanitizer's own checks need descriptors and a large address space, so a
+  # sanitizer build is not tried under either limit.
+  sanitized=0
+  grep -q __asan_init "$exe" && sanitized=1
   named=0
-  for descriptors in 3 4 5 6 7 8; do
+  ((sanitized)) || for descriptors in 3 4 5 6 7 8; do
     try_limit --nofile "$descriptors"
     if [[ $code == 0 && $err == *"too many open files"* ]]; then
       named=$((named + 1))
@@ -105,9 +109,9 @@ else
     fi
     echo "$descriptors descriptors: exit code $code ${err:+($err)}"
   done
-  ((named > 0)) || fail "no descriptor limit was named as the cause"
-  if grep -q __asan_init "$exe"; then
-    echo "a sanitizer build cannot run in a small address space: memory limits not tried"
+  ((sanitized || named > 0)) || fail "no descriptor limit was named as the cause"
+  if ((sanitized)); then
+    echo "a sanitizer build: descriptor and memory limits not tried"
   else
     named=0
     for megabytes in $(seq 18 34); do
