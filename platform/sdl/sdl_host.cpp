@@ -20,6 +20,10 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
 #endif
+#if defined(__linux__)
+#include <pthread.h>
+#include <sys/prctl.h>
+#endif
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -69,6 +73,25 @@ void CatchCloseSignals() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+}
+
+#if defined(__linux__)
+pid_t box_parent = 0;
+extern "C" void AfterForkInChild() {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != box_parent) _exit(0);  // the parent ended before the line above
+}
+#endif
+
+// SDL draws its message box in a child process of its own on X11: a close
+// signal that ends this process ends the box with it, rather than leaving it
+// on the screen of a run that is over.
+void EndBoxWithProcess() {
+#if defined(__linux__)
+  if (box_parent != 0) return;
+  box_parent = getpid();
+  pthread_atfork(nullptr, nullptr, AfterForkInChild);
+#endif
 }
 
 // Set by Xlib's handlers when the display's connection breaks (the X server
@@ -788,6 +811,7 @@ void SdlHost::ShowReportBox(int code) {
   while (!report.empty() && (report.back() == '\n' || report.back() == ' ')) report.pop_back();
   if (report.empty()) report = "The game ended with exit code " + std::to_string(code) + ".";
   decided_exit_code = code;
+  EndBoxWithProcess();
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", report.c_str(),
                                window_) != 0) {
     // On X11 the box needs the server's core fonts.
@@ -797,6 +821,7 @@ void SdlHost::ShowReportBox(int code) {
 }
 
 void ShowStartErrorBox(const std::string& text) {
+  EndBoxWithProcess();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", text.c_str(), nullptr);
 }
 

@@ -52,6 +52,15 @@ find_box() {
   done
 }
 
+# Waits until the ended run's box has left the screen (with its X connection).
+wait_box_gone() {
+  local waited=0
+  while xwininfo -root -tree | grep -q '"Cromadivinata: error"'; do
+    ((waited++ < XVFB_TIMEOUT_S * 10)) || xvfb_fail "the message box outlived its run"
+    sleep 0.1
+  done
+}
+
 # --- From a terminal, standard output a closed pipe: 100, no box.
 CLOSED_STDOUT=1 start_on_cut_file
 e2e_expect_exit 100
@@ -71,6 +80,7 @@ xwd -id "$box" -silent | convert xwd:- "$XVFB_ARTIFACTS/message_box.png"
   xvfb_fail "the message box shows no text"
 xdotool key --window "$box" Return
 e2e_expect_exit 100
+wait_box_gone
 [[ $(cat stdout.txt) == "Runtime error 100 at "*"." ]] || xvfb_fail "standard output is \"$(cat stdout.txt)\""
 echo "from the menu: the box showed the report; closed, exit code 100"
 
@@ -79,4 +89,17 @@ start_on_cut_file --menu
 find_box
 kill -TERM "$XVFB_GAME_PID"
 e2e_expect_exit 100
-e2e_pass "a closed standard output and a menu's message box keep exit code 100"
+wait_box_gone
+
+# --- From the menu, a player's folder that cannot be made: the box before any window.
+E2E_GAME_DIR=$(mktemp -d "$E2E_WORK/run.XXXX")
+cd "$E2E_GAME_DIR"
+touch not-a-folder
+XDG_DATA_HOME="$PWD/not-a-folder" "$exe" --player-folder --menu >stdout.txt 2>stderr.txt </dev/null &
+XVFB_GAME_PID=$!
+find_box
+xwd -id "$box" -silent | convert xwd:- "$XVFB_ARTIFACTS/folder_box.png"
+xdotool key --window "$box" Return
+e2e_expect_exit 73
+grep -q "not-a-folder" stderr.txt || xvfb_fail "no reason on standard error: $(cat stderr.txt)"
+e2e_pass "a closed standard output and a menu's message box keep exit code 100; a folder that cannot be made shows its box and ends with 73"
