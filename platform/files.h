@@ -13,6 +13,7 @@
 //    to errno values first), so that every system reports the same numbers;
 //  - an interrupted call is retried, a short read or write is continued, and
 //    a close is never retried;
+//  - a write past FileSizeLimit fails with EFBIG and never ends the process;
 //  - it never blocks, except in LockFile, and then never longer than asked.
 #pragma once
 
