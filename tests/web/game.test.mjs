@@ -123,6 +123,31 @@ for (const name of browserNames) {
       assert.equal((again.match(/Toñé/g) || []).length, 1);
     });
 
+    test('Á types as A; Enter and S typed on the board and in the dialog leave the list waiting', async () => {
+      const page = await openGame(await fresh(), server.url);
+      await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
+      await typeText(page, 'Álvaro Íñ');  // short enough for the list's time to leave it whole
+      const typed = await waitDump(page, 'the typed name', (d) => dumpRow(d, 20).includes('Iñ'));
+      assert.match(dumpRow(typed, 20), /letras\): Alvaro Iñ\s*$/);
+      await press(page, 'Enter');
+      await waitDump(page, 'the choice', (d) => d.includes('<Enter>'));
+      await press(page, 'Enter');
+      await waitDump(page, 'the board', (d) => d.endsWith('mode graphics\n'));
+      await press(page, 'Enter');
+      await typeText(page, 's');
+      await clickSecret(page);
+      await until('the win dialog', () => dialogShown(page));
+      await press(page, 'Enter');
+      await typeText(page, 's');
+      await clickPicture(page, ...dialogButtons.best);
+      const list = await waitDump(page, 'the best players', (d) => d.includes('LOS MEJORES JUGADORES'));
+      assert.match(list, /1\.-  Alvaro Iñ /);
+      await sleep(1000);
+      assert.equal(await exitCode(page), null);
+      await waitDump(page, 'the list, still waiting', (d) => d.includes('LOS MEJORES JUGADORES') &&
+                                                         d.includes(' waiting\nmode text'), 1000);
+    });
+
     test('two tabs that win at once both keep their win', async () => {
       const ctx = await fresh();
       const [first, second] = await Promise.all([openGame(ctx, server.url), openGame(ctx, server.url)]);
