@@ -82,8 +82,8 @@ if grep -q "$work/build" "$work/contents/usr/games/cromadivinata"; then
 fi
 
 # Debian's checks: no error (lintian's exit code), the warnings shown. Run as
-# nobody, as lintian asks not to be run as root.
-lintian_out=$(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
+# nobody, as lintian asks not to be run as root, from a folder nobody may enter.
+lintian_out=$(cd "$work" && setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
   env -i HOME="$work" PATH=/usr/bin:/bin lintian --fail-on error "$deb" 2>&1) ||
   { echo "$lintian_out"; xvfb_fail "lintian finds errors in the package"; }
 [[ -z $lintian_out ]] || echo "lintian: $lintian_out"
