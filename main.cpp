@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   ResetProcess();
   platform::SdlHost host;
   host.SetReportInMessageBox(options.from_menu);
+  if (options.accessible_colours) host.SetPalette(platform::PaletteChoice::kAccessible);
   platform::SetHost(&host);
   try {
     GiveTheWindowItsIcon(host);

@@ -104,6 +104,7 @@ KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
     case WindowKey::kLetter:
       if (letter < 'a' || letter > 'z') return {};
       if (m.ctrl) return Key(keys::CtrlLetter(letter), keys::kLetterScan[letter - 'a']);
+      if (m.alt && letter == kPaletteLetter) return {KeyActionKind::kTogglePalette, {}};
       if (m.alt) return Extended(keys::AltLetterScan(letter));
       return {};  // typed text
     case WindowKey::kDigit:

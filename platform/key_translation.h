@@ -56,6 +56,7 @@ enum class KeyActionKind {
   kKey,               // post the key
   kBreak,             // Ctrl-Break
   kToggleFullscreen,  // Alt+Enter belongs to the window
+  kTogglePalette,     // so does Alt+C: the accessible colours on or off
 };
 
 struct KeyAction {
@@ -65,6 +66,9 @@ struct KeyAction {
 
 // What a key press gives. letter is the key's letter or digit for kLetter and
 // kDigit, ignored otherwise.
+// The letter that with Alt switches the accessible colours on and off ("colores").
+inline constexpr char kPaletteLetter = 'c';
+
 KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers modifiers);
 
 // Whether the text input that follows a key press with these modifiers must be

@@ -28,6 +28,11 @@ constexpr OptionRow kOptionRows[] = {
      "started from the desktop menu: a run that ends with an error also shows its report in a "
      "message box",
      [](ProgramOptions& o) { o.from_menu = true; }},
+    {"--accessible",
+     "show the pegs in colours that stay apart with the common colour-vision deficiencies, "
+     "and the dialogs' text darker on their grey panel (Alt+C in the window switches them on "
+     "and off)",
+     [](ProgramOptions& o) { o.accessible_colours = true; }},
     {"--help", "show this help and end",
      [](ProgramOptions& o) { o.action = ProgramAction::kHelp; }},
     {"--version", "show the version and end",
@@ -93,6 +98,9 @@ std::string HelpText(std::string_view program, ListPlace default_place) {
       ".\nThe player's data folder is $XDG_DATA_HOME/cromadivinata, or\n"
       "~/.local/share/cromadivinata when XDG_DATA_HOME is unset or not absolute;\n"
       "it is created when missing.\n";
+  text +=
+      "\nIn the window, Alt+Enter switches fullscreen on and off, and Alt+C the\n"
+      "accessible colours.\n";
   text +=
       "\nSIGTERM and SIGHUP act as closing the window: a win in its dialog is still\n"
       "filed. SIGINT (Ctrl+C) is Ctrl-Break.\n"

@@ -21,6 +21,8 @@ struct ProgramOptions {
   // Started by the desktop menu's launcher: nobody reads standard output, so a
   // run that ends with an error also shows its report in a message box.
   bool from_menu = false;
+  // The colours that stay apart with the common colour-vision deficiencies.
+  bool accessible_colours = false;
   std::string error;  // what was wrong, for kUsageError
 };
 

@@ -29,25 +29,28 @@ constexpr auto kRowMasks = MakeRowMasks();
 
 // Two neighbouring pixels at a time: the colours of every pair of indices, laid
 // out as they stand in memory, halve the table look-ups of a frame.
-constexpr std::array<std::uint64_t, 256> MakePairColours() {
+constexpr std::array<std::uint64_t, 256> MakePairColours(const Palette& palette) {
   std::array<std::uint64_t, 256> pairs{};
   for (std::size_t left = 0; left < 16; ++left) {
     for (std::size_t right = 0; right < 16; ++right) {
       const std::uint64_t first =
-          std::endian::native == std::endian::little ? kPalette[left] : kPalette[right];
+          std::endian::native == std::endian::little ? palette[left] : palette[right];
       const std::uint64_t second =
-          std::endian::native == std::endian::little ? kPalette[right] : kPalette[left];
+          std::endian::native == std::endian::little ? palette[right] : palette[left];
       pairs[left | (right << 4)] = first | (second << 32);
     }
   }
   return pairs;
 }
-constexpr auto kPairColours = MakePairColours();
+constexpr auto kStandardPairs = MakePairColours(kPalette);
+constexpr auto kAccessiblePairs = MakePairColours(kAccessiblePalette);
 
-void RenderGraphics(const Screen& screen, std::uint32_t* out) {
+void RenderGraphics(const Screen& screen, PaletteChoice palette, std::uint32_t* out) {
+  const auto& pair_colours =
+      palette == PaletteChoice::kAccessible ? kAccessiblePairs : kStandardPairs;
   const std::uint8_t* pixels = screen.pixels.data();
   for (std::size_t i = 0; i < kFramePixels; i += 2) {
-    const std::uint64_t pair = kPairColours[(pixels[i] & 0x0Fu) | ((pixels[i + 1] & 0x0Fu) << 4)];
+    const std::uint64_t pair = pair_colours[(pixels[i] & 0x0Fu) | ((pixels[i + 1] & 0x0Fu) << 4)];
     std::memcpy(out + i, &pair, sizeof pair);
   }
 }
@@ -58,10 +61,10 @@ bool CursorInside(const Screen& screen) {
 }
 
 // The underline over the cursor's cell, in the cell's foreground colour.
-void DrawCursor(const Screen& screen, std::uint32_t* out) {
+void DrawCursor(const Screen& screen, const Palette& palette, std::uint32_t* out) {
   if (!screen.cursor_wanted || !CursorInside(screen)) return;
   const std::uint32_t foreground =
-      kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
+      palette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
   for (int line = kCursorFirstLine; line < kCellHeight; ++line) {
     const int y = kTextTop + screen.cursor_row * kCellHeight + line;
     std::uint32_t* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +
@@ -70,12 +73,12 @@ void DrawCursor(const Screen& screen, std::uint32_t* out) {
   }
 }
 
-void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
+void RenderText(const Screen& screen, bool cursor_on, const Palette& palette, std::uint32_t* out) {
   const std::size_t text_top = static_cast<std::size_t>(kTextTop) * kScreenWidth;
   const std::size_t text_end =
       text_top + static_cast<std::size_t>(kTextRows * kCellHeight) * kScreenWidth;
-  std::fill(out, out + text_top, kPalette[0]);
-  std::fill(out + text_end, out + kFramePixels, kPalette[0]);
+  std::fill(out, out + text_top, palette[0]);
+  std::fill(out + text_end, out + kFramePixels, palette[0]);
 
   // Scan line by scan line, so the frame is written in order.
   struct CellColours {
@@ -87,9 +90,9 @@ void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
       const TextCell cell = screen.Cell(column, row);
-      const std::uint32_t foreground = kPalette[cell.attribute & 0x0F];
+      const std::uint32_t foreground = palette[cell.attribute & 0x0F];
       // Bit 7 would blink on the PC; the picture ignores it.
-      const std::uint32_t background = kPalette[(cell.attribute >> 4) & 0x07];
+      const std::uint32_t background = palette[(cell.attribute >> 4) & 0x07];
       colours[static_cast<std::size_t>(column)] = {
           background, foreground ^ background,
           &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight]};
@@ -106,7 +109,7 @@ void RenderText(const Screen& screen, bool cursor_on, std::uint32_t* out) {
     }
   }
 
-  if (cursor_on) DrawCursor(screen, out);
+  if (cursor_on) DrawCursor(screen, palette, out);
 }
 
 }  // namespace
@@ -116,20 +119,24 @@ Screen& TheScreen() {
   return screen;
 }
 
-void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb) {
+void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
+                 PaletteChoice palette) {
   if (rgb.size() < kFramePixels) return;
   if (screen.mode == DisplayMode::kGraphics) {
-    RenderGraphics(screen, rgb.data());
+    RenderGraphics(screen, palette, rgb.data());
   } else {
-    RenderText(screen, cursor_on, rgb.data());
+    RenderText(screen, cursor_on, PaletteColours(palette), rgb.data());
   }
 }
 
-void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb) {
-  if (rgb.size() < kFramePixels || screen.mode != DisplayMode::kText || !CursorInside(screen)) return;
+void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
+                      PaletteChoice palette_choice) {
+  const Palette& palette = PaletteColours(palette_choice);
+  if (rgb.size() < kFramePixels || screen.mode != DisplayMode::kText || !CursorInside(screen))
+    return;
   const TextCell cell = screen.Cell(screen.cursor_column, screen.cursor_row);
-  const std::uint32_t foreground = kPalette[cell.attribute & 0x0F];
-  const std::uint32_t background = kPalette[(cell.attribute >> 4) & 0x07];
+  const std::uint32_t foreground = palette[cell.attribute & 0x0F];
+  const std::uint32_t background = palette[(cell.attribute >> 4) & 0x07];
   const std::uint8_t* glyph = &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight];
   for (int line = 0; line < kCellHeight; ++line) {
     const int y = kTextTop + screen.cursor_row * kCellHeight + line;
@@ -139,7 +146,7 @@ void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint3
     for (std::size_t x = 0; x < kCellWidth; ++x)
       pixel[x] = background ^ ((foreground ^ background) & mask[x]);
   }
-  if (cursor_on) DrawCursor(screen, rgb.data());
+  if (cursor_on) DrawCursor(screen, palette, rgb.data());
 }
 
 }  // namespace platform

@@ -16,10 +16,27 @@ inline constexpr int kCellHeight = 16;
 // The 640x400 text picture stands centred in the 640x480 frame.
 inline constexpr int kTextTop = (kScreenHeight - kTextRows * kCellHeight) / 2;
 
-// Standard VGA default palette, 0xRRGGBB.
-inline constexpr std::array<std::uint32_t, 16> kPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using Palette = std::array<std::uint32_t, 16>;  // 0xRRGGBB per colour index
+
+// Standard VGA default palette: what the game shows.
+inline constexpr Palette kPalette = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The palette a player may choose instead: the eight peg colours (1, 2, 4, 5,
+// 6, 14, 13, 7) and the empty peg's black stay apart under protanopia,
+// deuteranopia and tritanopia, and the dialogs' text (10) is dark enough to
+// read on their grey panel (7). The indices keep their roles; only what they
+// look like changes.
+inline constexpr Palette kAccessiblePalette = {
+    0x000000, 0x0060DC, 0x19DE7C, 0x00AAAA, 0xFF1D1A, 0x764578, 0xAD353C, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x0A3A0A, 0x55FFFF, 0xFF5555, 0xFB98FE, 0xBBFF64, 0xFFFFFF};
+
+enum class PaletteChoice : std::uint8_t { kStandard, kAccessible };
+
+constexpr const Palette& PaletteColours(PaletteChoice choice) {
+  return choice == PaletteChoice::kAccessible ? kAccessiblePalette : kPalette;
+}
 
 enum class DisplayMode { kText, kGraphics };
 
@@ -42,9 +59,15 @@ struct Screen {
   // wait primitive once the frame has been presented.
   bool changed = true;
 
-  std::uint8_t& Pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-  std::uint8_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-  TextCell& Cell(int column, int row) { return cells[static_cast<std::size_t>(row * kTextColumns + column)]; }
+  std::uint8_t& Pixel(int x, int y) {
+    return pixels[static_cast<std::size_t>(y * kScreenWidth + x)];
+  }
+  std::uint8_t Pixel(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y * kScreenWidth + x)];
+  }
+  TextCell& Cell(int column, int row) {
+    return cells[static_cast<std::size_t>(row * kTextColumns + column)];
+  }
   const TextCell& Cell(int column, int row) const {
     return cells[static_cast<std::size_t>(row * kTextColumns + column)];
   }
@@ -56,10 +79,12 @@ Screen& TheScreen();
 // Renders what the screen shows into 640x480 0xRRGGBB pixels: the picture in
 // graphics mode, the text cells with the 8x16 font in text mode (with the
 // cursor underline when cursor_wanted and cursor_on).
-void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb);
+void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
+                 PaletteChoice palette = PaletteChoice::kStandard);
 
 // Renders again only the text cell under the cursor, into a frame that
 // RenderFrame made of the same cells: all that a blink of the cursor changes.
-void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb);
+void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
+                      PaletteChoice palette = PaletteChoice::kStandard);
 
 }  // namespace platform

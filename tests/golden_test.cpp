@@ -39,10 +39,11 @@ std::filesystem::path MismatchPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("cromadivinata-actual-" + name);
 }
 
-void ExpectPictureMatches(const std::string& name) {
+void ExpectPictureMatches(const std::string& name,
+                          platform::PaletteChoice palette = platform::PaletteChoice::kStandard) {
   SCOPED_TRACE(name);
   std::vector<std::uint32_t> rgb(platform::kScreenWidth * platform::kScreenHeight);
-  platform::RenderFrame(platform::TheScreen(), false, rgb);
+  platform::RenderFrame(platform::TheScreen(), false, rgb, palette);
   const std::filesystem::path golden_path = GoldenDirectory / name;
   if (Updating()) {
     ASSERT_TRUE(platform::WritePng(golden_path, rgb));
@@ -118,6 +119,9 @@ TEST(Golden, ScreensOfAWholeRun) {
         return true;
       case 2:
         ExpectPictureMatches("board_full_game.png");
+        // The same screen in the colours a player may choose instead.
+        ExpectPictureMatches("board_full_game_accessible.png",
+                             platform::PaletteChoice::kAccessible);
         ClickAt(h, test_support::PaletteSquare(lost_game.back()[4]));
         return true;
       case 3:
@@ -132,6 +136,7 @@ TEST(Golden, ScreensOfAWholeRun) {
         return true;
       case 5:
         ExpectPictureMatches("win_dialog.png");
+        ExpectPictureMatches("win_dialog_accessible.png", platform::PaletteChoice::kAccessible);
         ClickAt(h, test_support::BestPlayersButton);
         return true;
       case 6:

@@ -72,6 +72,17 @@ TEST(Options, EachCommandLineGivesItsActionAndListPlace) {
   }
 }
 
+TEST(Options, AccessibleColoursAreChosenOnlyByTheirOption) {
+  EXPECT_FALSE(Parse({}).accessible_colours);
+  EXPECT_FALSE(Parse({"--menu", "--here"}).accessible_colours);
+  const auto chosen = Parse({"--player-folder", "--menu", "--accessible"});
+  EXPECT_EQ(chosen.action, ProgramAction::kPlay);
+  EXPECT_TRUE(chosen.accessible_colours);
+  EXPECT_TRUE(chosen.from_menu);
+  EXPECT_NE(platform::HelpText("cromadivinata", ListPlace::kCurrentFolder).find("Alt+C"),
+            std::string::npos);
+}
+
 TEST(Options, AnythingElseIsAUsageErrorThatNamesIt) {
   const std::vector<std::vector<std::string_view>> cases = {
       {"--hlep"}, {"-h"}, {"--help=1"}, {"lista.dat"}, {"--here", "-"}, {"--version", "--x"}};

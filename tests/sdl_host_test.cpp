@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/key_translation.h"
 #include "platform/screen.h"
 #include "platform/sdl/bell_tone.h"
 #include "platform/sdl/frame_copy.h"
-#include "platform/key_translation.h"
 #include "platform/sdl/picture_fit.h"
 
 namespace platform {
@@ -117,6 +117,8 @@ TEST(SdlKeys, PrintableKeysAreLeftToTextInputAndChordsSwallowIt) {
 
 TEST(SdlKeys, WindowKeepsAltEnterAndCtrlPauseBreaks) {
   EXPECT_EQ(TranslateKey(WindowKey::kEnter, 0, kAlt).kind, KeyActionKind::kToggleFullscreen);
+  EXPECT_EQ(TranslateKey(WindowKey::kLetter, 'c', kAlt).kind, KeyActionKind::kTogglePalette);
+  EXPECT_EQ(TranslateKey(WindowKey::kLetter, 'c', kCtrl).kind, KeyActionKind::kKey);  // Ctrl+C
   EXPECT_EQ(TranslateKey(WindowKey::kPause, 0, kCtrl).kind, KeyActionKind::kBreak);
   EXPECT_EQ(TranslateKey(WindowKey::kScrollLock, 0, kCtrl).kind, KeyActionKind::kBreak);
   EXPECT_EQ(TranslateKey(WindowKey::kPause, 0, kPlain).kind, KeyActionKind::kNone);

@@ -506,6 +506,8 @@ PixelRect SdlHost::Viewport() const {
 
 void SdlHost::Present(const Screen& screen, bool cursor_on) {
   if (window_ == nullptr || DisplayGone()) return;
+  presented_ = &screen;
+  presented_cursor_on_ = cursor_on;
   if (screen.pointer_visible != pointer_shown_) {
     SDL_ShowCursor(screen.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     pointer_shown_ = screen.pointer_visible;
@@ -517,7 +519,7 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
       std::memcmp(screen.cells.data(), shown_cells_.data(), sizeof shown_cells_) == 0;
   if (same_text) {
     if (cursor_on == shown_cursor_on_) return;
-    RenderCursorCell(screen, cursor_on, shown_);
+    RenderCursorCell(screen, cursor_on, shown_, palette_);
     shown_cursor_on_ = cursor_on;
     Draw({{screen.cursor_column * kCellWidth, kTextTop + screen.cursor_row * kCellHeight,
            kCellWidth, kCellHeight}});
@@ -532,7 +534,7 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
   }
   // Allocated when first drawn into, so that start-up touches one frame, not two.
   if (next_.empty()) next_.resize(kFramePixels);
-  RenderFrame(screen, cursor_on, next_);
+  RenderFrame(screen, cursor_on, next_, palette_);
   if (!have_frame_ || redraw_all_) {
     shown_.swap(next_);
     have_frame_ = true;
@@ -722,6 +724,9 @@ void SdlHost::HandleKey(const SDL_Event& event) {
     case KeyActionKind::kToggleFullscreen:
       if (event.key.repeat == 0) ToggleFullscreen();
       break;
+    case KeyActionKind::kTogglePalette:
+      if (event.key.repeat == 0) TogglePalette();
+      break;
     case KeyActionKind::kNone:
       break;
   }
@@ -737,6 +742,16 @@ void SdlHost::HandleText(const char* utf8) {
     if (character < 0x20 || character == 0x7F) continue;  // control keys come as key presses
     PostKey({character, TextScan(character)});
   }
+}
+
+void SdlHost::TogglePalette() {
+  palette_ =
+      palette_ == PaletteChoice::kStandard ? PaletteChoice::kAccessible : PaletteChoice::kStandard;
+  if (presented_ == nullptr) return;
+  // Every pixel changes: the frame is made again, as at the first present.
+  have_frame_ = false;
+  shown_text_ = false;
+  Present(*presented_, presented_cursor_on_);
 }
 
 void SdlHost::ToggleFullscreen() {

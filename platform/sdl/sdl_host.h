@@ -44,6 +44,8 @@ class SdlHost final : public Host {
   // Started from the desktop menu: a run that ends with an error code also
   // shows its report in a message box, since nobody reads standard output.
   void SetReportInMessageBox(bool on) { report_in_message_box_ = on; }
+  // The colours the window shows the screen in; Alt+C switches them too.
+  void SetPalette(PaletteChoice palette) { palette_ = palette; }
   // The window's icon: size x size pixels, 0xRRGGBB row by row.
   void SetWindowIcon(const std::vector<std::uint32_t>& pixels, int size);
 
@@ -61,6 +63,7 @@ class SdlHost final : public Host {
   void HandleText(const char* utf8);
   void PostPointer(MouseEventKind kind, std::uint8_t button, int window_x, int window_y);
   void ToggleFullscreen();
+  void TogglePalette();
   PixelRect Viewport() const;
   // Copies the shown frame into the window: every rect of it, or the whole
   // window (black bars included) when rects is empty.
@@ -95,6 +98,10 @@ class SdlHost final : public Host {
   std::vector<std::uint8_t> converted_;
   std::uint32_t converted_format_ = 0;
   bool have_frame_ = false;
+  PaletteChoice palette_ = PaletteChoice::kStandard;
+  // What was last presented, to show it again in the other colours.
+  const Screen* presented_ = nullptr;
+  bool presented_cursor_on_ = false;
   bool redraw_all_ = true;
   bool pointer_shown_ = false;
   // What the shown text frame was made of, so that a blink of the cursor over

@@ -67,6 +67,8 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     case KeyActionKind::kToggleFullscreen:
       if (event->repeat == 0) WebToggleFullscreen();
       break;
+    case KeyActionKind::kTogglePalette:
+      break;  // the page keeps the standard colours
     case KeyActionKind::kNone:
       break;
   }
