@@ -114,8 +114,11 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; xvfb_fail "dpkg
 dpkg -L cromadivinata >"$work/installed.txt"
 
 desktop=/usr/share/applications/$app_id.desktop
-command=$(sed -n 's/^Exec=//p' "$desktop")
+# The entry's own command, then its action's: the same launcher, in the accessible colours.
+command=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$desktop")
 [[ $command == /usr/games/cromadivinata-launcher ]] || xvfb_fail "the menu entry runs \"$command\""
+action=$(sed -n '/^\[Desktop Action accessible\]/,/^\[/s/^Exec=//p' "$desktop")
+[[ $action == "$command --accessible" ]] || xvfb_fail "the menu action runs \"$action\""
 [[ -x $command ]] || xvfb_fail "the menu entry's command $command is not installed"
 if command -v desktop-file-validate >/dev/null; then
   if ! out=$(desktop-file-validate "$desktop" 2>&1) || [[ -n $out ]]; then xvfb_fail "installed menu entry: $out"; fi
