@@ -39,6 +39,7 @@ constexpr platform::ListPlace kDefaultListPlace = platform::ListPlace::kCurrentF
 // number to the first file it opens, and the console's output would land in the
 // records file: such a descriptor is filled with /dev/null first.
 void OpenStandardDescriptors() {
+#if !defined(_WIN32)
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
@@ -47,6 +48,7 @@ void OpenStandardDescriptors() {
       close(opened);
     }
   }
+#endif
 }
 
 // Output nobody reads never changes how the run ends: the console's writes
