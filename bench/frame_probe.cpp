@@ -16,8 +16,8 @@
 //     code 1 when none comes within 5 s.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
@@ -59,7 +59,8 @@ bool NextEvent(Display* display, XEvent& event, double timeout_ms) {
 
 bool AnyLit(Display* display, Drawable drawable, const XRectangle& area) {
   if (area.width == 0 || area.height == 0) return false;
-  XImage* image = XGetImage(display, drawable, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, drawable, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   bool lit = false;
   for (int y = 0; y < image->height && !lit; ++y) {
@@ -162,7 +163,8 @@ int Clicks(Display* display, int damage_event, Window window) {
     if (!(fields >> x >> y >> left >> top >> width >> height)) continue;
     int root_x = 0, root_y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y, &child);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y,
+                          &child);
     XTestFakeMotionEvent(display, screen, root_x, root_y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
@@ -193,7 +195,8 @@ int Clicks(Display* display, int damage_event, Window window) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: frame_probe first-frame SETTLE_MS COMMAND [ARG...] | clicks WINDOW\n");
+    std::fprintf(stderr,
+                 "usage: frame_probe first-frame SETTLE_MS COMMAND [ARG...] | clicks WINDOW\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);

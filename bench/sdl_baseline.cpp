@@ -23,8 +23,10 @@ constexpr int kPictureHeight = 480;
 // the usable display area with room for a frame, at least 1.
 void WindowSize(int& width, int& height) {
   SDL_Rect usable{0, 0, kPictureWidth + 32, kPictureHeight + 96};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kPictureWidth + 32, kPictureHeight + 96};
-  const int scale = std::max(1, std::min((usable.w - 32) / kPictureWidth, (usable.h - 96) / kPictureHeight));
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    usable = {0, 0, kPictureWidth + 32, kPictureHeight + 96};
+  const int scale =
+      std::max(1, std::min((usable.w - 32) / kPictureWidth, (usable.h - 96) / kPictureHeight));
   width = kPictureWidth * scale;
   height = kPictureHeight * scale;
 }
@@ -52,8 +54,8 @@ int main(int argc, char** argv) {
   int width = 0;
   int height = 0;
   WindowSize(width, height);
-  SDL_Window* window = SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                        height, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
     return 1;

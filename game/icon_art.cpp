@@ -19,13 +19,13 @@ struct Crop {
 
 // The pegs of the first three tries in their first three slots and a thin black
 // margin: 144 pixels, a whole multiple of 16 and of 48.
-constexpr Crop kNinePegs{FirstPegX - PegRadius - 2, 0, 3 * PegStep + 3};
+constexpr Crop NinePegs{FirstPegX - PegRadius - 2, 0, 3 * PegStep + 3};
 // Four pegs: 96 pixels, a whole multiple of 16 and of 32.
-constexpr Crop kFourPegs{FirstPegX - PegRadius - 1, 0, 2 * PegStep + 2};
-constexpr int kSmallestNinePegIcon = 48;
+constexpr Crop FourPegs{FirstPegX - PegRadius - 1, 0, 2 * PegStep + 2};
+constexpr int SmallestNinePegIcon = 48;
 
 // Peg values by try and slot: eight colours, one of them twice.
-constexpr std::array<std::array<PegCode, 3>, 3> kPegs = {{{3, 6, 1}, {2, 7, 5}, {4, 8, 3}}};
+constexpr std::array<std::array<PegCode, 3>, 3> IconPegs = {{{3, 6, 1}, {2, 7, 5}, {4, 8, 3}}};
 
 IconImage CropBoard(const std::vector<std::uint32_t>& board, const Crop& crop) {
   IconImage image{crop.size, {}};
@@ -82,12 +82,12 @@ std::int16_t DrawIconBoard(std::string_view driver_dir, std::vector<std::uint32_
   const std::int16_t result = InitGraph(driver, mode, driver_dir);
   if (result != kGraphicsOk) return result;
   DrawBoard();
-  for (std::size_t row = 0; row < kPegs.size(); ++row) {
+  for (std::size_t row = 0; row < IconPegs.size(); ++row) {
     PegRow guess{};
     guess.fill(NoPeg);
     Game.PegY = static_cast<std::int16_t>(FirstRowY + PegStep * static_cast<int>(row));
-    for (std::size_t slot = 0; slot < kPegs[row].size(); ++slot) {
-      guess[slot] = kPegs[row][slot];
+    for (std::size_t slot = 0; slot < IconPegs[row].size(); ++slot) {
+      guess[slot] = IconPegs[row][slot];
       Game.PegX = static_cast<std::int16_t>(FirstPegX + PegStep * static_cast<int>(slot));
       DrawCurrentPeg(guess, SlotCount);
     }
@@ -98,7 +98,7 @@ std::int16_t DrawIconBoard(std::string_view driver_dir, std::vector<std::uint32_
 }
 
 IconImage IconAtSize(const std::vector<std::uint32_t>& board, int size) {
-  return Resample(CropBoard(board, size < kSmallestNinePegIcon ? kFourPegs : kNinePegs), size);
+  return Resample(CropBoard(board, size < SmallestNinePegIcon ? FourPegs : NinePegs), size);
 }
 
-IconImage IconCrop(const std::vector<std::uint32_t>& board) { return CropBoard(board, kNinePegs); }
+IconImage IconCrop(const std::vector<std::uint32_t>& board) { return CropBoard(board, NinePegs); }

@@ -12,7 +12,7 @@ struct IconImage {
 };
 
 // The icon's sizes in the desktop's icon themes.
-inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+inline constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
 // Draws the board with the icon's pegs and renders it into board (640x480,
 // 0xRRGGBB). Gives InitGraph's result: anything but kGraphicsOk means nothing was

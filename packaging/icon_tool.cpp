@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   }
 
   bool ok = true;
-  for (const int size : kIconSizes) {
+  for (const int size : IconSizes) {
     const std::string name = "cromadivinata-" + std::to_string(size) + ".png";
     ok = WriteIconPng(out_dir / name, IconAtSize(board, size)) && ok;
   }

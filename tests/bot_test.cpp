@@ -13,6 +13,7 @@
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/game_run.h"
+#include "tests/support/scoring_oracle.h"
 
 namespace {
 
@@ -29,24 +30,6 @@ PegRow Decode(int index) {
     index /= Values;
   }
   return row;
-}
-
-// Blacks and whites of a try against a code, by counting.
-std::pair<int, int> Score(const PegRow& code, const PegRow& guess) {
-  std::array<int, Values> in_code{};
-  std::array<int, Values> in_guess{};
-  int blacks = 0;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    if (code[i] == guess[i]) {
-      ++blacks;
-    } else {
-      ++in_code[static_cast<std::size_t>(code[i])];
-      ++in_guess[static_cast<std::size_t>(guess[i])];
-    }
-  }
-  int whites = 0;
-  for (std::size_t v = 0; v < in_code.size(); ++v) whites += std::min(in_code[v], in_guess[v]);
-  return {blacks, whites};
 }
 
 // The bot's whole memory: what it played and what the picture answered.
@@ -121,7 +104,8 @@ struct Bot {
       EXPECT_TRUE(seen.well_formed) << "try " << tries;
       EXPECT_LT(seen.blacks, 5) << "a win without its dialog";
       std::erase_if(candidates, [&](const PegRow& code) {
-        return Score(code, last) != std::pair{seen.blacks, seen.whites};
+        return test_support::ReferenceScore(code, last) !=
+               test_support::ReferenceCount{seen.blacks, seen.whites};
       });
     }
     if (candidates.empty()) {

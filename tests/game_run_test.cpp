@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
+#include "tests/support/scoring_oracle.h"
 
 namespace {
 
@@ -50,21 +51,6 @@ PegRow WrongTry(const PegRow& code, int turn) {
     row[static_cast<std::size_t>(i)] = code[static_cast<std::size_t>((i + turn) % SlotCount)];
   }
   return row == code ? Filled(AbsentValue(code)) : row;
-}
-
-// The counts a try must get, by the counting rule.
-FeedbackCount Expected(const PegRow& code, const PegRow& guess) {
-  FeedbackCount count;
-  int common = 0;
-  for (PegCode v = 0; v <= 8; ++v) {
-    common += static_cast<int>(std::min(std::count(code.begin(), code.end(), v),
-                                        std::count(guess.begin(), guess.end(), v)));
-  }
-  for (int i = 0; i < SlotCount; ++i) {
-    count.blacks += code[static_cast<std::size_t>(i)] == guess[static_cast<std::size_t>(i)];
-  }
-  count.whites = common - count.blacks;
-  return count;
 }
 
 bool NoDialogColourAnywhere() {
@@ -142,7 +128,7 @@ TEST_F(GameRun, TenTriesWithoutAWinShowTheLossDialogOnceAfterTheTenthFeedback) {
       EXPECT_TRUE(test_support::ShowsStrokedText(screen, "TRIP.CHR", 0, 150, 140,
                                                  "¿Que quieres hacer?", 10));
       const FeedbackCount shown = test_support::ReadFeedback(screen, 10);
-      const FeedbackCount want = Expected(Game.SecretCode, last);
+      const test_support::ReferenceCount want = test_support::ReferenceScore(Game.SecretCode, last);
       EXPECT_TRUE(shown.well_formed);
       EXPECT_EQ(shown.blacks, want.blacks);
       EXPECT_EQ(shown.whites, want.whites);
@@ -152,7 +138,7 @@ TEST_F(GameRun, TenTriesWithoutAWinShowTheLossDialogOnceAfterTheTenthFeedback) {
     if (tries > 0) {
       // Each scored try's pegs stand beside its row before the next try starts.
       const FeedbackCount shown = test_support::ReadFeedback(screen, tries);
-      const FeedbackCount want = Expected(Game.SecretCode, last);
+      const test_support::ReferenceCount want = test_support::ReferenceScore(Game.SecretCode, last);
       EXPECT_EQ(shown.blacks, want.blacks) << "try " << tries;
       EXPECT_EQ(shown.whites, want.whites) << "try " << tries;
     }

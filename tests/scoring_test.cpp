@@ -11,6 +11,7 @@
 
 #include "platform/runtime.h"
 #include "state/game_state.h"
+#include "tests/support/scoring_oracle.h"
 
 namespace {
 
@@ -64,21 +65,13 @@ TEST(Scoring, CountsAgreeWithTheCountingFormulaOnRandomRows) {
       const int v = value(rng);
       guess[static_cast<std::size_t>(i)] = v == 9 ? NoPeg : static_cast<PegCode>(v);
     }
-    int blacks = 0;
-    for (int i = 0; i < SlotCount; ++i) {
-      blacks += code[static_cast<std::size_t>(i)] == guess[static_cast<std::size_t>(i)];
-    }
-    int common = 0;
-    for (PegCode v = 0; v <= 8; ++v) {
-      common += std::min(std::count(code.begin(), code.end(), v),
-                         std::count(guess.begin(), guess.end(), v));
-    }
+    const test_support::ReferenceCount want = test_support::ReferenceScore(code, guess);
     Score(code, guess);
-    ASSERT_EQ(Game.Blacks, blacks) << "round " << round;
-    ASSERT_EQ(Game.Whites, common - blacks) << "round " << round;
+    ASSERT_EQ(Game.Blacks, want.blacks) << "round " << round;
+    ASSERT_EQ(Game.Whites, want.whites) << "round " << round;
     // Each black marks its own slot, each white one code slot.
-    ASSERT_EQ(std::count(Game.SlotMarks.begin(), Game.SlotMarks.end(), BlackMark), blacks);
-    ASSERT_EQ(std::count(Game.SlotMarks.begin(), Game.SlotMarks.end(), WhiteMark), common - blacks);
+    ASSERT_EQ(std::count(Game.SlotMarks.begin(), Game.SlotMarks.end(), BlackMark), want.blacks);
+    ASSERT_EQ(std::count(Game.SlotMarks.begin(), Game.SlotMarks.end(), WhiteMark), want.whites);
   }
 }
 

@@ -5,7 +5,6 @@
  * message (it does not list WM_DELETE_WINDOW in its WM_PROTOCOLS). */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 

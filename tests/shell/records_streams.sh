@@ -52,5 +52,6 @@ xdotool key --window "$XVFB_WINDOW" g 2>/dev/null || true
 xvfb_wait_exit
 [[ $XVFB_EXIT_CODE == 100 ]] || xvfb_fail "the run ended with $XVFB_EXIT_CODE, not 100"
 cmp lista.dat expected.dat || xvfb_fail "lista.dat changed"
-[[ $(ls | tr '\n' ' ') == 'expected.dat lista.dat ' ]] || xvfb_fail "stray files: $(ls | tr '\n' ' ')"
+left=(*)
+[[ ${left[*]} == 'expected.dat lista.dat' ]] || xvfb_fail "stray files: ${left[*]}"
 echo "with closed streams a cut file ends the run with 100 and stays as it was"

@@ -24,6 +24,7 @@
 #include "platform/script/scripted_host.h"
 #include "platform/stroke_font.h"
 #include "state/game_state.h"
+#include "tests/support/text_screen.h"
 
 namespace test_support {
 
@@ -171,15 +172,6 @@ inline FeedbackCount ReadFeedback(const platform::Screen& screen, int attempt) {
     }
   }
   return count;
-}
-
-// Row (1-based) of the text screen as UTF-8, trailing blanks kept.
-inline std::string TextRow(const platform::Screen& screen, int row) {
-  std::string bytes;
-  for (int column = 0; column < platform::kTextColumns; ++column) {
-    bytes.push_back(static_cast<char>(screen.Cell(column, row - 1).character));
-  }
-  return platform::Cp437ToUtf8(bytes);
 }
 
 // Whether the text screen shows text (UTF-8) anywhere.
