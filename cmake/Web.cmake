@@ -22,11 +22,17 @@ add_dependencies(cromadivinata_web_game cromadivinata_driver_files)
 
 set(_page_files index.html page.js page.css)
 set(_web_link_options
+  # Asyncify instruments every function that can be on the stack when the game
+  # waits. The one wait is reached through a virtual call (Host::WaitForInput),
+  # so indirect calls must stay instrumented: ignoring them (ASYNCIFY_IGNORE_INDIRECT
+  # with AwaitInput added) shrinks the wasm from 174 to 135 KB but leaves
+  # AwaitInput unable to resume, and the title screen never answers. Removing
+  # the drawing functions by name saves 3 KB, not worth a list to keep true.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=0
   -sMINIFY_HTML=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=stringToUTF8,UTF8ToString
-  -sINCOMING_MODULE_JS_API=[preRun,print,printErr,onExit,onAbort,locateFile,monitorRunDependencies]
+  -sINCOMING_MODULE_JS_API=[preRun,print,printErr,instantiateWasm,monitorRunDependencies]
   "-sASYNCIFY_IMPORTS=[WebSleepUntilInput,WebAcquireLock,WebStoreFolder]"
   -lidbfs.js --pre-js "${_web_dir}/pre.js" --js-library "${_web_dir}/web_library.js"
   # The driver directory travels inside the program, where InitGraph looks for it.
@@ -59,3 +65,16 @@ endfunction()
 
 cromadivinata_web_site(cromadivinata_web site)
 cromadivinata_web_site(cromadivinata_web_test site-test ${CMAKE_SOURCE_DIR}/tests/web/hooks.cpp)
+
+# The baseline of the browser figures (bench/web): one canvas frame from a trivial program.
+add_executable(cromadivinata_web_baseline ${CMAKE_SOURCE_DIR}/bench/web_baseline.c)
+target_link_options(cromadivinata_web_baseline PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0
+                    -sINITIAL_MEMORY=16MB)
+set_target_properties(cromadivinata_web_baseline PROPERTIES OUTPUT_NAME baseline SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/baseline")
+add_custom_command(TARGET cromadivinata_web_baseline POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/bench/web_baseline.html"
+          "${CMAKE_BINARY_DIR}/baseline/index.html"
+  COMMAND gzip -9 -n -k -f "${CMAKE_BINARY_DIR}/baseline/index.html"
+          "${CMAKE_BINARY_DIR}/baseline/baseline.js" "${CMAKE_BINARY_DIR}/baseline/baseline.wasm"
+  VERBATIM)

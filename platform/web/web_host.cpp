@@ -18,8 +18,10 @@
 extern "C" {
 void WebSleepUntilInput(int timeout_ms);
 void WebWakeFromInput();
-void WebPutRows(const void* pixels, int first, int last);
+void WebPutRect(const void* pixels, int x, int y, int width, int height);
 void WebShowPointer(int visible);
+// The text cursor under cell (column, row) in colour 0xRRGGBB; column -1 hides it.
+void WebShowCursor(int column, int row, int rgb);
 void WebSetTextMode(int on);
 void WebToggleFullscreen();
 void WebBell();
@@ -36,6 +38,11 @@ constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kS
 
 // The text that follows a Ctrl or Alt chord is not typed.
 bool swallow_text = false;
+
+// 0xRRGGBB as the canvas's little-endian RGBA bytes: R, G, B, then an opaque alpha.
+std::uint32_t Rgba(std::uint32_t rgb) {
+  return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
 
 // The scan code the PC sends with a typed character, where it is fixed.
 std::uint8_t TextScan(std::uint8_t character) {
@@ -122,7 +129,7 @@ WebHost::WebHost() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnKeyDown);
 }
 
-void WebHost::Present(const Screen& screen, bool cursor_on) {
+void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
   const int text_mode = screen.mode == DisplayMode::kText ? 1 : 0;
   if (text_mode != text_mode_shown_) {
     WebSetTextMode(text_mode);
@@ -133,12 +140,37 @@ void WebHost::Present(const Screen& screen, bool cursor_on) {
     WebShowPointer(pointer);
     pointer_shown_ = pointer;
   }
+  // The text cursor is the page's: an underline over the canvas that blinks by
+  // itself, so that a blink costs the tab no drawing. The canvas shows the
+  // screen without it.
+  const bool cursor = screen.mode == DisplayMode::kText && screen.cursor_wanted &&
+                      screen.cursor_column >= 0 && screen.cursor_column < kTextColumns &&
+                      screen.cursor_row >= 0 && screen.cursor_row < kTextRows;
+  const std::uint32_t cursor_colour =
+      cursor ? kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F] : 0;
+  const int cursor_column = cursor ? screen.cursor_column : -1;
+  const int cursor_row = cursor ? screen.cursor_row : -1;
+  if (cursor_column != cursor_column_ || cursor_row != cursor_row_ ||
+      cursor_colour != cursor_colour_) {
+    WebShowCursor(cursor_column, cursor_row, static_cast<int>(cursor_colour));
+    cursor_column_ = cursor_column;
+    cursor_row_ = cursor_row;
+    cursor_colour_ = cursor_colour;
+  }
+  // Over an unchanged text screen a blink of the cursor changes nothing here.
+  const bool text = screen.mode == DisplayMode::kText;
+  if (text && shown_text_ && have_frame_ &&
+      std::memcmp(screen.cells.data(), shown_cells_.data(), sizeof shown_cells_) == 0) {
+    return;
+  }
+  shown_text_ = text;
+  if (text) shown_cells_ = screen.cells;
   if (next_.empty()) {
     next_.resize(kFramePixels);
     shown_.resize(kFramePixels);
     rgba_.resize(kFramePixels);
   }
-  RenderFrame(screen, cursor_on, next_);
+  RenderFrame(screen, false, next_);
   // Only runs of changed rows go to the canvas.
   int first = -1;
   for (int y = 0; y <= kScreenHeight; ++y) {
@@ -148,15 +180,13 @@ void WebHost::Present(const Screen& screen, bool cursor_on) {
       changed = !have_frame_ || std::memcmp(&next_[at], &shown_[at], kScreenWidth * 4) != 0;
       if (changed) {
         for (std::size_t i = at; i < at + kScreenWidth; ++i) {
-          const std::uint32_t rgb = next_[i];
-          // Little-endian RGBA bytes: R, G, B, then an opaque alpha.
-          rgba_[i] = 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+          rgba_[i] = Rgba(next_[i]);
         }
       }
     }
     if (changed && first < 0) first = y;
     if (!changed && first >= 0) {
-      WebPutRows(rgba_.data(), first, y);
+      WebPutRect(rgba_.data(), 0, first, kScreenWidth, y - first);
       first = -1;
     }
   }

@@ -3,6 +3,7 @@
 // browser until the next event.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,14 @@ class WebHost final : public Host {
   std::vector<std::uint32_t> next_;   // the frame being rendered
   std::vector<std::uint32_t> rgba_;   // shown_ as the canvas's RGBA bytes
   bool have_frame_ = false;
+  // The cells of the shown text frame, so that an unchanged text screen is
+  // not rendered again.
+  bool shown_text_ = false;
+  std::array<TextCell, kTextColumns * kTextRows> shown_cells_{};
+  // The page's text cursor: its cell (-1 when hidden) and colour.
+  int cursor_column_ = -1;
+  int cursor_row_ = -1;
+  std::uint32_t cursor_colour_ = 0;
   int pointer_shown_ = -1;  // unknown at first
   int text_mode_shown_ = -1;
 };

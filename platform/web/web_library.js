@@ -25,20 +25,23 @@ mergeInto(LibraryManager.library, {
     if (Module.cromaWake) Module.cromaWake();
   },
 
-  // Rows [first, last) of the 640x480 RGBA frame at `pixels` into the canvas.
-  WebPutRows: function (pixels, first, last) {
+  // The rectangle (x, y, width, height) of the 640x480 RGBA frame at `pixels`
+  // into the canvas.
+  WebPutRect: function (pixels, x, y, width, height) {
     const page = Module.cromaPage;
     if (!page.image || page.image.data.buffer !== HEAPU8.buffer || page.imageAt !== pixels) {
       page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
       page.imageAt = pixels;
     }
-    page.context.putImageData(page.image, 0, 0, 0, first, 640, last - first);
+    page.context.putImageData(page.image, 0, 0, x, y, width, height);
     page.framed();
   },
 
   WebShowPointer: function (visible) {
     Module.cromaPage.canvas.style.cursor = visible ? 'default' : 'none';
   },
+
+  WebShowCursor: function (column, row, rgb) { Module.cromaPage.cursor(column, row, rgb); },
 
   WebSetTextMode: function (on) { Module.cromaPage.textMode(on !== 0); },
 

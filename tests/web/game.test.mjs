@@ -88,6 +88,17 @@ for (const name of browserNames) {
         return bad.slice(0, 5);
       }, want, palette);
       assert.deepEqual(wrong, []);
+      // The cursor: the page's underline over the last two lines of the cell after the prompt.
+      const cursor = await page.evaluate(() => {
+        const underline = document.getElementById('cursor');
+        const picture = document.getElementById('screen').getBoundingClientRect();
+        const box = underline.getBoundingClientRect();
+        const scale = 640 / picture.width;
+        return { hidden: underline.hidden, colour: getComputedStyle(underline).backgroundColor,
+                 at: [(box.left - picture.left) * scale, (box.top - picture.top) * scale, box.width * scale,
+                      box.height * scale].map(Math.round) };
+      });
+      assert.deepEqual(cursor, { hidden: false, colour: 'rgb(170, 170, 170)', at: [62 * 8, 40 + 22 * 16 + 14, 8, 2] });
       assert.deepEqual(page.cromaErrors, []);
     });
 

@@ -24,9 +24,9 @@ async function exists(path) {
   }
 }
 
-// Serves `folders` (URL prefix -> folder) on 127.0.0.1; resolves to
-// { url, bytesSent(), resetBytes(), close() }.
-export async function serve(folders) {
+// Serves `folders` (URL prefix -> folder) on 127.0.0.1, offering the
+// `encodings` it has copies for; resolves to { url, bytesSent(), resetBytes(), close() }.
+export async function serve(folders, { encodings = ['br', 'gzip'] } = {}) {
   let bytes = 0;
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -51,10 +51,10 @@ export async function serve(folders) {
     const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream',
                       'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding' };
     let body;
-    if (/\bbr\b/.test(accepted) && (await exists(file + '.br'))) {
+    if (encodings.includes('br') && /\bbr\b/.test(accepted) && (await exists(file + '.br'))) {
       body = await readFile(file + '.br');
       headers['Content-Encoding'] = 'br';
-    } else if (/\bgzip\b/.test(accepted) && (await exists(file + '.gz'))) {
+    } else if (encodings.includes('gzip') && /\bgzip\b/.test(accepted) && (await exists(file + '.gz'))) {
       body = await readFile(file + '.gz');
       headers['Content-Encoding'] = 'gzip';
     } else {

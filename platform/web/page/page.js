@@ -24,6 +24,32 @@
     return device / ratio;
   }
 
+  // The text cursor's cell, drawn over the canvas at the picture's scale.
+  const cursorBox = document.getElementById('cursor');
+  let cursorCell = null;
+  function placeCursor(factor, ratio, left, top) {
+    if (!cursorCell) return;
+    const [column, row] = cursorCell;
+    const unit = factor / ratio;
+    cursorBox.style.left = `${left + column * 8 * unit}px`;
+    cursorBox.style.top = `${top + (40 + row * 16 + 14) * unit}px`;
+    cursorBox.style.width = `${8 * unit}px`;
+    cursorBox.style.height = `${2 * unit}px`;
+  }
+  function showCursor(column, row, rgb) {
+    if (column < 0) {
+      cursorCell = null;
+      cursorBox.hidden = true;
+      return;
+    }
+    cursorCell = [column, row];
+    cursorBox.style.background = `#${rgb.toString(16).padStart(6, '0')}`;
+    cursorBox.hidden = false;
+    // Shown at once where it comes to stand, then blinking.
+    for (const animation of cursorBox.getAnimations()) animation.currentTime = 0;
+    fit();
+  }
+
   // The largest whole factor of device pixels that fits, at least 1, placed on
   // whole device pixels so that every canvas pixel covers the same square.
   function fit() {
@@ -40,6 +66,7 @@
     canvas.style.left = onLayoutGrid(left, ratio) + 'px';
     canvas.style.top = onLayoutGrid(top, ratio) + 'px';
     canvas.dataset.factor = String(factor);
+    placeCursor(factor, ratio, onLayoutGrid(left, ratio), onLayoutGrid(top, ratio));
     // The page's own controls stand in a black margin, never over the picture.
     const bar = document.getElementById('bar');
     const below = (deviceHeight - top - height * factor) / ratio;
@@ -136,6 +163,7 @@
     document.getElementById('exit-code').value = String(code);
     document.getElementById('last-output').textContent = lastLines.join('\n');
     canvas.hidden = true;
+    cursorBox.hidden = true;
     keys.blur();
     document.getElementById('ended').hidden = false;
     document.getElementById('again').focus();
@@ -163,14 +191,24 @@
     if (lastLines.length > 25) lastLines.shift();
   }
 
+  // Started by the page's head (index.html), before anything else loads.
+  const compiled = window.cromaProgram;
+
   const context = canvas.getContext('2d', { alpha: false });
   window.Module = {
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance))
+        .catch((error) => { keepLine(String(error)); ended('—'); });
+      return {};
+    },
     cromaPage: {
       canvas,
       context,
       toggleFullscreen,
       bell,
       ended,
+      cursor: showCursor,
       framed() {
         if (!loading.hidden) loading.hidden = true;
         if (!document.body.dataset.firstFrame) document.body.dataset.firstFrame = String(performance.now());

@@ -1,0 +1,160 @@
+// The browser build's figures beside a minimal page measured in the same run,
+// in headless Chromium: bytes on the wire, navigation to the first title frame,
+// idle main-thread time on each screen, and click to changed canvas.
+//
+//   node bench/web.mjs [--runs N] [--idle-s S] [--clicks N]
+// after scripts/build-web; bench/run-all runs it as its "web" part.
+import { statSync } from 'node:fs';
+
+import { launch } from '../tests/web/browsers.mjs';
+import { clickPicture, clickSecret, dialogButtons, dialogShown, openGame, sourceDir, startGame, until,
+         waitDump, sleep } from '../tests/web/game.mjs';
+import { serve } from '../tests/web/server.mjs';
+
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(`--${name}`);
+  return at > 0 ? Number(process.argv[at + 1]) : fallback;
+};
+const runs = option('runs', 15);
+const idleSeconds = Math.max(10, option('idle-s', 10));
+const clickCount = option('clicks', 45);
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const p99 = (values) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(0.99 * values.length))];
+const fmt = (value, digits = 2) => value.toFixed(digits);
+function line(name, value, unit, baseline, ratio, goal = '') {
+  console.log(`  ${name.padEnd(38)} ${String(value).padStart(10)} ${unit.padEnd(4)}  baseline ${String(baseline).padStart(10)} ${unit.padEnd(4)}  ratio ${fmt(ratio, 3).padStart(7)}  ${goal}`);
+}
+
+const build = `${sourceDir}build/web`;
+// gzip only: the figure is the page's size as a plain gzip server sends it.
+const server = await serve({ '/site/': `${build}/site`, '/test/': `${build}/site-test`, '/baseline/': `${build}/baseline` },
+                           { encodings: ['gzip'] });
+const browser = await launch('chromium');
+const site = `${server.url}site/`;
+const test = `${server.url}test/`;
+const baseline = `${server.url}baseline/`;
+
+// A page loaded in a context of its own (an empty cache and storage), with the
+// bytes the server sent for it.
+async function load(url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1000, height: 800 });
+  server.resetBytes();
+  await page.goto(url, { waitUntil: 'load' });
+  await until('the first frame', () => page.evaluate(() => Boolean(document.body.dataset.firstFrame)), 20000);
+  const firstFrame = await page.evaluate(() => Number(document.body.dataset.firstFrame));
+  await sleep(200);  // anything still in flight
+  return { context, page, firstFrame, bytes: server.bytesSent() };
+}
+
+// The main thread's busy time over `seconds`, as a share of one core.
+async function busyShare(page, seconds) {
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const taskTime = async () => (await session.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  await sleep(1000);  // the screen's own first drawing done
+  const before = await taskTime();
+  const started = performance.now();
+  await sleep(seconds * 1000);
+  const busy = (await taskTime()) - before;
+  const elapsed = (performance.now() - started) / 1000;
+  await session.detach();
+  return (100 * busy) / elapsed;
+}
+
+// Times each putImageData from the pointer event that led to it.
+async function instrumentClicks(page) {
+  await page.evaluate(() => {
+    window.cromaClickTimes = [];
+    let pressed = null;
+    document.addEventListener('pointerdown', (event) => { pressed = event.timeStamp; }, true);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      const result = put.apply(this, args);
+      if (pressed !== null) {
+        window.cromaClickTimes.push(performance.now() - pressed);
+        pressed = null;
+      }
+      return result;
+    };
+  });
+}
+
+console.log(`bench/web: headless Chromium, ${runs} loads of each page, ${idleSeconds} s of each idle figure`);
+
+// Bytes and first frames, the game's page and the baseline taken in turn.
+const gameFrames = [];
+const baseFrames = [];
+let gameBytes = 0;
+let baseBytes = 0;
+for (let run = 0; run < runs; ++run) {
+  for (const [url, frames, isGame] of [[site, gameFrames, true], [baseline, baseFrames, false]]) {
+    const loaded = await load(url);
+    frames.push(loaded.firstFrame);
+    if (isGame) gameBytes = loaded.bytes;
+    else baseBytes = loaded.bytes;
+    await loaded.context.close();
+  }
+}
+line('bytes on the wire (gzip), whole page', fmt(gameBytes / 1024, 1), 'KB', fmt(baseBytes / 1024, 1),
+     gameBytes / baseBytes, 'goal <= 150 KB');
+const brotli = ['index.html', 'page.css', 'page.js', 'cromadivinata.js', 'cromadivinata.wasm']
+  .reduce((sum, file) => sum + statSync(`${build}/site/${file}.br`).size, 0);
+console.log(`  (the same files as brotli copies: ${fmt(brotli / 1024, 1)} KB)`);
+line('navigation to first title frame', fmt(median(gameFrames), 1), 'ms', fmt(median(baseFrames), 1),
+     median(gameFrames) / median(baseFrames), 'goal ratio <= 1.5');
+
+// Idle: the game on each screen, beside the baseline page polling every millisecond.
+const polling = await load(`${baseline}#poll`);
+const pollShare = await busyShare(polling.page, idleSeconds);
+await polling.context.close();
+const idle = await load(test);
+const screens = [];
+await waitDump(idle.page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
+screens.push(['title (name prompt, cursor blinking)', await busyShare(idle.page, idleSeconds)]);
+await startGame(idle.page, 'Banco');
+screens.push(['board', await busyShare(idle.page, idleSeconds)]);
+await clickSecret(idle.page);
+await until('the win dialog', () => dialogShown(idle.page));
+screens.push(['win dialog', await busyShare(idle.page, idleSeconds)]);
+await clickPicture(idle.page, ...dialogButtons.best);
+await waitDump(idle.page, 'the best players', (d) => d.includes('LOS MEJORES JUGADORES'));
+screens.push(['best players', await busyShare(idle.page, idleSeconds)]);
+await idle.context.close();
+for (const [screen, share] of screens) {
+  line(`idle main thread: ${screen}`, fmt(share, 3), '%', fmt(pollShare, 3), share / pollShare,
+       'goal < 1 % (baseline: a 1 ms poll)');
+}
+
+// Click to changed canvas: colours clicked on the board, beside the baseline's square.
+const clicks = await load(test);
+await startGame(clicks.page, 'Clics');
+await instrumentClicks(clicks.page);
+for (let i = 0; i < clickCount; ++i) {
+  await clickPicture(clicks.page, 575, 25 + 60 * (i % 8));
+  await sleep(30);
+}
+const gameClicks = await clicks.page.evaluate(() => window.cromaClickTimes);
+await clicks.context.close();
+const base = await load(baseline);
+await instrumentClicks(base.page);
+for (let i = 0; i < clickCount; ++i) {
+  await base.page.mouse.click(20 + (i % 30) * 20, 200);
+  await sleep(30);
+}
+const baseClicks = await base.page.evaluate(() => window.cromaClickTimes);
+await base.context.close();
+line(`click to changed canvas, median (${gameClicks.length})`, fmt(median(gameClicks), 3), 'ms',
+     fmt(median(baseClicks), 3), median(gameClicks) / median(baseClicks));
+line('click to changed canvas, 99th percentile', fmt(p99(gameClicks), 3), 'ms', fmt(p99(baseClicks), 3),
+     p99(gameClicks) / p99(baseClicks));
+
+await browser.close();
+await server.close();
