@@ -3,12 +3,9 @@
 # error, nothing else done).
 # Usage: bash e2e_abnormal_ends.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_abnormal_ends
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 # --- No display: no X server named, no Wayland socket to find, SDL left to choose.
 E2E_GAME_DIR=$(mktemp -d "$E2E_WORK/run.XXXX")
@@ -30,9 +27,7 @@ xvfb_start 1920x1080x24
 # --- Ctrl+Pause at the name prompt.
 e2e_start_game
 w=$XVFB_WINDOW
-e2e wait-text "$w" 21 1 "Escribe tu nombre (Maximo 8 letras): "
-xdotool type --window "$w" --delay 40 "Ana"
-e2e wait-text "$w" 21 38 "Ana"
+e2e_type_name "Ana"
 e2e_last_keys ctrl+Pause
 e2e_expect_exit 255
 # The terminal gets the line as the screen showed it: the name typed so far, then ^C.

@@ -3,12 +3,9 @@
 # the standard ones and back at once, and the game plays on to its usual end.
 # Usage: bash e2e_accessible_colours.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_accessible_colours
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 # The palette squares' colours, values 1 to 8, in each palette (read by name).
 # shellcheck disable=SC2034

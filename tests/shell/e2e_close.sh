@@ -3,12 +3,9 @@
 # the win dialog (the win is filed); each ends the run with exit code 0.
 # Usage: bash e2e_close.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_close
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 # No window manager runs here; the close button's message is sent as a window
 # manager sends it (tests/e2e_tools/wm_close.c).
@@ -17,9 +14,7 @@ xvfb_start 1920x1080x24
 # --- On the title screen, halfway through typing the name.
 e2e_start_game
 w=$XVFB_WINDOW
-e2e wait-text "$w" 21 1 "Escribe tu nombre (Maximo 8 letras): "
-xdotool type --window "$w" --delay 40 "Ana"
-e2e wait-text "$w" 21 38 "Ana"
+e2e_type_name "Ana"
 e2e_close_window
 e2e_expect_exit 0
 [[ ! -e lista.dat ]] || xvfb_fail "closing the title screen created lista.dat"

@@ -6,12 +6,9 @@
 # passed, instead of running blind.
 # Usage: bash e2e_display_depths.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_display_depths
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 golden="$source_dir/tests/golden/board_start.png"
 undrawable="the window cannot be drawn into"
 

@@ -8,12 +8,9 @@
 # it. Everything else sees the real directory throughout.
 # Usage: bash e2e_driver_missing.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_driver_missing
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 driver_dir=$(sed -n 's/^CROMADIVINATA_DRIVER_DIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 [[ -n $driver_dir && -f ${driver_dir}EGAVGA.BGI ]] || xvfb_fail "no driver file in the build's driver directory \"$driver_dir\""

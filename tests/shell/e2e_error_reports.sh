@@ -6,12 +6,9 @@
 # once with that code.
 # Usage: bash e2e_error_reports.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_error_reports
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 xvfb_start 1920x1080x24
 # The box is drawn with the X server's core fonts.

@@ -4,12 +4,9 @@
 # then G on the title screen and S on the list: exit code 0 and no game.
 # Usage: bash e2e_loss_list.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_loss_list
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 xvfb_start 1920x1080x24
 
@@ -33,32 +30,7 @@ done
 [[ $(e2e dialog "$w") == loss ]] || xvfb_fail "not the loss dialog"
 
 e2e click "$w" 320 265  # "Mejores jugadores"
-e2e expect-text "$w" <<'EOF'
-                             LOS MEJORES JUGADORES
---------------------------------------------------------------------------------
-
-                             1.-  Ñandú     0:0:28
-
-                             2.-  Ana       0:12:30
-
-                             3.-  Zoë       1:2:0
-
-                             4.-            31:63:62
-
-                             5.-            31:63:62
-
-                             6.-            31:63:62
-
-                             7.-            31:63:62
-
-                             8.-            31:63:62
-
-                             9.-            31:63:62
-
-                             10.-           31:63:62
-
-Oprime <Enter> para jugar, o <S> para salir del juego:
-EOF
+e2e expect-text "$w" < <(e2e_list_screen "Ñandú|0:0:28" "Ana|0:12:30" "Zoë|1:2:0")
 # Keys other than Enter and S are ignored.
 xdotool key --window "$w" n space
 xdotool key --window "$w" Return
@@ -72,32 +44,7 @@ e2e_start_game
 w=$XVFB_WINDOW
 e2e_enter_name "Ana"
 xdotool key --window "$w" g
-e2e expect-text "$w" <<'EOF'
-                             LOS MEJORES JUGADORES
---------------------------------------------------------------------------------
-
-                             1.-            31:63:62
-
-                             2.-            31:63:62
-
-                             3.-            31:63:62
-
-                             4.-            31:63:62
-
-                             5.-            31:63:62
-
-                             6.-            31:63:62
-
-                             7.-            31:63:62
-
-                             8.-            31:63:62
-
-                             9.-            31:63:62
-
-                             10.-           31:63:62
-
-Oprime <Enter> para jugar, o <S> para salir del juego:
-EOF
+e2e expect-text "$w" < <(e2e_list_screen)
 e2e_last_keys S
 e2e_expect_exit 0
 [[ -f lista.dat && ! -s lista.dat ]] || xvfb_fail "the list did not leave an empty lista.dat behind"

@@ -6,12 +6,9 @@
 # and the run ends with exit code 69.
 # Usage: bash e2e_signals.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_signals
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 xvfb_start 1920x1080x24
 

@@ -4,22 +4,15 @@
 # list, which shows and waits for a key of its own; S then ends with code 0.
 # Usage: bash e2e_stray_keys.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_stray_keys
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 xvfb_start 1920x1080x24
 e2e_start_game
 w=$XVFB_WINDOW
 
-e2e wait-text "$w" 21 1 "Escribe tu nombre (Maximo 8 letras): "
-xdotool type --window "$w" --delay 40 "Álvaro"
-e2e wait-text "$w" 21 38 "Alvaro "
-xdotool key --window "$w" Return
-e2e wait-text "$w" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
+e2e_enter_name "Álvaro" "Alvaro "
 
 e2e_win_a_game "$w" Return s
 xdotool key --window "$w" Return s

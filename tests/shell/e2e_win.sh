@@ -3,12 +3,9 @@
 # the screen, the win dialog, "Salir", exit code 0 and the records file's bytes.
 # Usage: bash e2e_win.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_win
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 
 xvfb_start 1920x1080x24
 e2e_start_game

@@ -2,12 +2,9 @@
 # icon, pixel for pixel as the icon tool draws it, and the game still plays.
 # Usage: bash e2e_window_icon.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_window_icon
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 command -v xprop >/dev/null || { echo "SKIP: xprop is not installed"; exit 77; }
 
 icons="$E2E_WORK/icons"

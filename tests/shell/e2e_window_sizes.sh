@@ -4,12 +4,9 @@
 # loss dialog; the picture stays whole-scaled and centred.
 # Usage: bash e2e_window_sizes.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_window_sizes
+source "$3/tests/shell/lib/e2e.bash"
+e2e_init "$@"
 command -v evilwm >/dev/null || { echo "SKIP: evilwm is not installed"; exit 77; }
 
 xvfb_start 1920x1080x24

@@ -1,11 +1,19 @@
 # Helpers of the end-to-end scripts (tests/shell/e2e_*.sh): the real game in a
 # private Xvfb, played only from outside and read only from screenshots.
-# Sourced after the caller has set exe, build_dir and source_dir; builds on the
-# shared window helpers of xvfb.bash.
+# Builds on the shared window helpers of xvfb.bash. A script starts with:
+#   set -euo pipefail
+#   # shellcheck source=lib/e2e.bash
+#   source "$3/tests/shell/lib/e2e.bash"
+#   e2e_init "$@"
 
-# Skips (exit 77) when a tool the suite needs is missing, then prepares a work
-# directory for the script; $1 names the script's artifacts directory.
+# Takes the script's arguments (<executable> <build dir> <source dir>) as exe,
+# build_dir and source_dir, skips (exit 77) when a tool the suite needs is
+# missing, then prepares a work directory; the script's own name names its
+# artifacts directory.
 e2e_init() {
+  exe=$1
+  build_dir=$2
+  source_dir=$3
   local tool
   for tool in Xvfb xdotool xwd convert python3 cc; do
     if ! command -v "$tool" >/dev/null; then
@@ -15,7 +23,7 @@ e2e_init() {
   done
   # shellcheck source=xvfb.bash
   source "$source_dir/tests/shell/lib/xvfb.bash"
-  XVFB_ARTIFACTS="$build_dir/test-artifacts/$1"
+  XVFB_ARTIFACTS="$build_dir/test-artifacts/$(basename "$0" .sh)"
   E2E_WORK=$(mktemp -d)
   XVFB_EXTRA_CLEANUP="rm -rf '$E2E_WORK'"
   export E2E_TIMEOUT_S=$XVFB_TIMEOUT_S
@@ -61,14 +69,37 @@ e2e_start_game() {
   xvfb_find_window Cromadivinata
 }
 
-# On the title screen: types the name (UTF-8, through the keyboard), checks its
-# echo, presses Enter and waits for the last prompt.
-e2e_enter_name() {
+# On the title screen: waits for the name prompt, types the name $1 (UTF-8,
+# through the keyboard) and checks its echo, $2 when it is not the name itself.
+e2e_type_name() {
   e2e wait-text "$XVFB_WINDOW" 21 1 "Escribe tu nombre (Maximo 8 letras): "
   xdotool type --window "$XVFB_WINDOW" --delay 40 "$1"
-  e2e wait-text "$XVFB_WINDOW" 21 38 "$1"
+  e2e wait-text "$XVFB_WINDOW" 21 38 "${2:-$1}"
+}
+
+# The name entry whole: e2e_type_name, then Enter and the last prompt.
+e2e_enter_name() {
+  e2e_type_name "$@"
   xdotool key --window "$XVFB_WINDOW" Return
   e2e wait-text "$XVFB_WINDOW" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
+}
+
+# The best-players screen as "e2e expect-text" reads it: the heading, then the
+# ten positions, each given as "name|time" or left out (or "") for an empty
+# entry, and the prompt.
+e2e_list_screen() {
+  local LC_ALL=C.UTF-8 # so that a row's length counts characters
+  local position entry line
+  printf '%29s%s\n' '' 'LOS MEJORES JUGADORES'
+  printf '%80s\n' '' | tr ' ' '-'
+  for position in {1..10}; do
+    entry=${!position:-}
+    [[ -n $entry ]] || entry='|31:63:62'
+    line="$(printf '%29s' '')$position.-  ${entry%%|*}"
+    while ((${#line} < 44)); do line+=' '; done
+    printf '\n%s\n' "$line${entry#*|}"
+  done
+  printf '\n%s\n' 'Oprime <Enter> para jugar, o <S> para salir del juego:'
 }
 
 # Sends keys that end the run: the window may be gone before xdotool has sent
