@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/system.h"
 
 #ifndef CROMADIVINATA_VERSION
 #error "CROMADIVINATA_VERSION must give the game's version"
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
   }
   ResetProcess();
   platform::SdlHost host;
-  host.SetReportInMessageBox(options.from_menu);
+  host.SetReportInMessageBox(options.from_menu || !platform::kReportsReachATerminal);
   if (options.accessible_colours) host.SetPalette(platform::PaletteChoice::kAccessible);
   platform::SetHost(&host);
   try {

@@ -2,7 +2,10 @@
 #include "game/config.h"
 
 #include <optional>
+#include <string>
 #include <utility>
+
+#include "platform/system.h"
 
 #ifndef CROMADIVINATA_DRIVER_DIR
 #error "CROMADIVINATA_DRIVER_DIR must name the graphics driver directory"
@@ -10,15 +13,21 @@
 
 namespace {
 constexpr std::string_view BuiltInDriverDirectory = CROMADIVINATA_DRIVER_DIR;
-static_assert(!BuiltInDriverDirectory.empty() && BuiltInDriverDirectory.front() == '/' &&
-                  BuiltInDriverDirectory.back() == '/',
-              "the driver directory must be absolute and end with a separator");
+static_assert(!BuiltInDriverDirectory.empty() && BuiltInDriverDirectory.back() == '/',
+              "the driver directory must end with a separator");
+// A relative setting names a folder beside the executable (the Windows build's
+// bgi/), so that the game plays from wherever it was unpacked or installed.
+constexpr bool BesideExecutable = BuiltInDriverDirectory.front() != '/';
 
 std::optional<std::string> TestDriverDirectory;
 }  // namespace
 
 std::string_view DriverDirectory() {
-  return TestDriverDirectory ? std::string_view(*TestDriverDirectory) : BuiltInDriverDirectory;
+  if (TestDriverDirectory) return *TestDriverDirectory;
+  if (!BesideExecutable) return BuiltInDriverDirectory;
+  static const std::string beside =
+      platform::ExecutableDirectory() + std::string(BuiltInDriverDirectory);
+  return beside;
 }
 
 void SetDriverDirectoryForTests(std::string directory) {

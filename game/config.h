@@ -5,7 +5,8 @@
 #include <string_view>
 
 // The directory that InitGraph loads "EGAVGA.BGI", "TRIP.CHR" and "SANS.CHR"
-// from: an absolute path ending with a separator, fixed when the game is built.
+// from, ending with a separator, fixed when the game is built: an absolute path,
+// or one relative to the executable's folder.
 std::string_view DriverDirectory();
 
 // For tests only: makes DriverDirectory() answer directory instead of the

@@ -12,6 +12,7 @@
 #include "platform/raster.h"
 #include "platform/screen.h"
 #include "platform/stroke_font.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ const platform::StrokeFont* StrokedFont(FontSlot& slot, std::string_view file_na
   if (!slot.sought) {
     slot.sought = true;
     if (!state.directory.empty()) {
-      slot.font = platform::StrokeFont::Load(std::filesystem::path(state.directory) / file_name);
+      slot.font = platform::StrokeFont::Load(platform::PathFromUtf8(state.directory) / file_name);
     }
     if (!slot.font) slot.font = platform::StrokeFont::Load(std::filesystem::path(file_name));
   }

@@ -3,6 +3,10 @@
 
 #include <png.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -23,10 +27,21 @@ bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> 
   image.width = kScreenWidth;
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB;
-  const bool written =
-      png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  // Encoded in memory and written through a stream, which takes the path in the
+  // system's own form (wide on Windows), where libpng takes only a narrow name.
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, bytes.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return false;
+  }
+  std::vector<char> encoded(size);
+  const bool encoded_ok =
+      png_image_write_to_memory(&image, encoded.data(), &size, 0, bytes.data(), 0, nullptr) != 0;
   png_image_free(&image);
-  return written;
+  if (!encoded_ok) return false;
+  std::ofstream file(path, std::ios::binary);
+  file.write(encoded.data(), static_cast<std::streamsize>(size));
+  return static_cast<bool>(file.flush());
 }
 
 bool WriteScreenPng(const std::filesystem::path& path, const Screen& screen, bool cursor_on) {
@@ -38,7 +53,12 @@ bool WriteScreenPng(const std::filesystem::path& path, const Screen& screen, boo
 std::optional<RgbImage> ReadPng(const std::filesystem::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  const std::vector<char> encoded((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+  if (png_image_begin_read_from_memory(&image, encoded.data(), encoded.size()) == 0)
+    return std::nullopt;
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {

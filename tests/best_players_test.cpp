@@ -2,10 +2,7 @@
 // the keys that end it, and what it does to "lista.dat".
 #include "records/best_players.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +20,7 @@
 #include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
+#include "tests/support/other_open.h"
 #include "tests/support/text_screen.h"
 
 namespace {
@@ -141,9 +139,8 @@ TEST_F(BestPlayers, FileIsUnlockedWhileTheScreenWaitsAndNeverWritten) {
   bool other_could_lock = false;
   host().OnScriptEnd([&](platform::ScriptedHost& h) {
     // Another game saving now must get its exclusive lock at once.
-    const int other = ::open("lista.dat", O_RDWR);
-    other_could_lock = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0;
-    if (other >= 0) ::close(other);
+    test_support::OtherOpen other("lista.dat");
+    other_could_lock = other.Lock(true, false);
     h.OnScriptEnd({});
     h.Key('\r');
     return true;
@@ -155,14 +152,12 @@ TEST_F(BestPlayers, FileIsUnlockedWhileTheScreenWaitsAndNeverWritten) {
 
 TEST_F(BestPlayers, ScreenWaitsForALockHeldByASave) {
   WriteFile("lista.dat", Image({Entry("Ana", 14)}));
-  const int other = ::open("lista.dat", O_RDWR);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  test_support::OtherOpen other("lista.dat");
+  ASSERT_TRUE(other.Lock(true, true));
   SetRecordsLockTimeout_ms(200);
   host().Key('\r');
   EXPECT_EQ(platform::RunToEnd([] { ShowBestPlayers(); }), 5);
   SetRecordsLockTimeout_ms(5000);
-  ::close(other);
 }
 
 }  // namespace

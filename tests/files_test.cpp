@@ -2,14 +2,16 @@
 // lock's blocking wait with its limit, reads cut short, retries, reservation.
 #include "platform/files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -47,21 +49,26 @@ TEST(FileErrors, ErrnoValuesMapToTheGamesErrorNumbers) {
     int number;
   };
   const Case cases[] = {
-      {FileOp::kOpen, ENOENT, 2},    {FileOp::kOpen, ENOTDIR, 3},   {FileOp::kOpen, ELOOP, 3},
-      {FileOp::kOpen, EMFILE, 4},    {FileOp::kCreate, ENFILE, 4},  {FileOp::kOpen, EACCES, 5},
-      {FileOp::kCreate, EROFS, 5},   {FileOp::kOpen, EISDIR, 5},    {FileOp::kLock, EAGAIN, 5},
-      {FileOp::kOpen, EIO, 5},       {FileOp::kRead, EBADF, 6},     {FileOp::kRead, EIO, 100},
-      {FileOp::kSeek, EINVAL, 100},  {FileOp::kWrite, EIO, 101},    {FileOp::kWrite, ENOSPC, 101},
-      {FileOp::kWrite, EFBIG, 101},  {FileOp::kWrite, EDQUOT, 101}, {FileOp::kReserve, ENOSPC, 101},
-      {FileOp::kSync, EIO, 101},     {FileOp::kClose, EIO, 101},    {FileOp::kCreate, ENOSPC, 101},
-      {FileOp::kTruncate, EPERM, 5},
+      {FileOp::kOpen, ENOENT, 2},   {FileOp::kOpen, ENOTDIR, 3},     {FileOp::kOpen, ELOOP, 3},
+      {FileOp::kOpen, EMFILE, 4},   {FileOp::kCreate, ENFILE, 4},    {FileOp::kOpen, EACCES, 5},
+      {FileOp::kCreate, EROFS, 5},  {FileOp::kOpen, EISDIR, 5},      {FileOp::kLock, EAGAIN, 5},
+      {FileOp::kOpen, EIO, 5},      {FileOp::kRead, EBADF, 6},       {FileOp::kRead, EIO, 100},
+      {FileOp::kSeek, EINVAL, 100}, {FileOp::kWrite, EIO, 101},      {FileOp::kWrite, ENOSPC, 101},
+      {FileOp::kWrite, EFBIG, 101}, {FileOp::kReserve, ENOSPC, 101}, {FileOp::kSync, EIO, 101},
+      {FileOp::kClose, EIO, 101},   {FileOp::kCreate, ENOSPC, 101},  {FileOp::kTruncate, EPERM, 5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::ErrorNumberFor(c.op, c.errno_value), c.number)
         << platform::FileOpName(c.op) << " " << c.errno_value;
   }
+#ifdef EDQUOT  // a quota is a disk full; Windows has no such errno value
+  EXPECT_EQ(platform::ErrorNumberFor(FileOp::kWrite, EDQUOT), 101);
+#endif
 }
 
+// Not on Windows: FIFOs, links and /dev are POSIX files; files_win32_test.cpp
+// has Windows' own refusals.
+#ifndef _WIN32
 TEST_F(Files, OnlyARegularFileOpensAndOpeningNeverBlocks) {
   records_image::WriteFile("plain", {1, 2, 3});
   std::filesystem::create_directory("folder");
@@ -84,6 +91,7 @@ TEST_F(Files, OnlyARegularFileOpensAndOpeningNeverBlocks) {
     if (file.IsOpen()) platform::CloseFile(file);
   }
 }
+#endif  // _WIN32
 
 TEST_F(Files, CreateMakesOnlyWhatIsMissing) {
   bool created = false;
@@ -98,11 +106,13 @@ TEST_F(Files, CreateMakesOnlyWhatIsMissing) {
   ASSERT_TRUE(platform::FileLength(file, length));
   EXPECT_EQ(length, 3);
   platform::CloseFile(file);
+#ifndef _WIN32  // links need a privilege on Windows
   // Through a dangling link nothing is made.
   std::filesystem::create_symlink("target", "dangling");
   EXPECT_FALSE(platform::CreateNew(file, "dangling", created));
   EXPECT_EQ(IoResult, 2);
   EXPECT_FALSE(std::filesystem::exists("target"));
+#endif
 }
 
 TEST_F(Files, ReadReportsTheEndOfTheFileOrACutRecord) {
@@ -153,6 +163,8 @@ TEST_F(Files, ReservationKeepsTheLength) {
   EXPECT_EQ(std::filesystem::file_size("data"), 1300U);
 }
 
+// Not on Windows: there is no file-size limit there, nor fork.
+#ifndef _WIN32
 TEST_F(Files, WritePastTheSizeLimitFailsWithoutKillingTheProcess) {
   records_image::WriteFile("data", {});
   ASSERT_TRUE(platform::OpenExisting(file, "data"));
@@ -174,6 +186,7 @@ TEST_F(Files, WritePastTheSizeLimitFailsWithoutKillingTheProcess) {
   ASSERT_TRUE(platform::FileSizeLimit(limit));
   EXPECT_EQ(limit, INT64_MAX);
 }
+#endif  // _WIN32
 
 TEST_F(Files, RemovalTakesOnlyTheOpenFileItself) {
   struct Case {
@@ -191,12 +204,14 @@ TEST_F(Files, RemovalTakesOnlyTheOpenFileItself) {
          records_image::WriteFile("data", {4});
        },
        false, false},
+#ifndef _WIN32  // links need a privilege on Windows
       {"replaced by a link to it",
        [] {
          std::filesystem::rename("data", "old");
          std::filesystem::create_symlink("old", "data");
        },
        false, false},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,6 +229,8 @@ TEST_F(Files, RemovalTakesOnlyTheOpenFileItself) {
   }
 }
 
+// flock and signals; the Win32 lock has its own test in files_win32_test.cpp.
+#ifndef _WIN32
 TEST_F(Files, LockWaitsBlockedUntilLetGoOrTheLimit) {
   records_image::WriteFile("data", {0});
   const int other = ::open("data", O_RDWR);
@@ -261,5 +278,6 @@ TEST_F(Files, LockWaitsBlockedUntilLetGoOrTheLimit) {
   EXPECT_LT(static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC, 0.1);
   ::close(third);
 }
+#endif  // _WIN32
 
 }  // namespace

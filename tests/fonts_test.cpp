@@ -83,8 +83,13 @@ std::vector<std::uint8_t> Psf2(std::uint32_t count, std::uint32_t height, std::u
 }
 
 std::vector<std::uint8_t> Psf1(std::uint8_t mode, std::uint8_t height, std::size_t glyph_bytes) {
-  std::vector<std::uint8_t> bytes = {0x36, 0x04, mode, height};
-  bytes.resize(bytes.size() + glyph_bytes, 0xA5);
+  // Sized first and the header written in: growing a 4-byte vector trips a false
+  // array-bounds warning of GCC 12 at -O2.
+  std::vector<std::uint8_t> bytes(4 + glyph_bytes, 0xA5);
+  bytes[0] = 0x36;
+  bytes[1] = 0x04;
+  bytes[2] = mode;
+  bytes[3] = height;
   return bytes;
 }
 

@@ -1,12 +1,14 @@
 // Tests of "lista.dat": the sort and its tie order, the file byte for byte, its
 // failures, and the mends that keep it whole (faults injected at every call).
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +31,10 @@
 #include "state/game_state.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
+#include "tests/support/other_open.h"
+#ifndef _WIN32
 #include "tests/support/unprivileged.h"
+#endif
 
 namespace {
 
@@ -40,7 +45,9 @@ using records_image::Image;
 using records_image::ReadFile;
 using records_image::SameBytes;
 using records_image::WriteFile;
+#ifndef _WIN32
 using test_support::AsUnprivileged;
+#endif
 
 constexpr int kSaved = platform::kRunDidNotEnd;  // SaveResult returned: nothing ended the run
 const std::string kFile = "lista.dat";
@@ -176,6 +183,9 @@ TEST_F(RecordsFile, BytesFromPosition12OnAreNeverTouched) {
   EXPECT_TRUE(std::equal(before.begin() + 3120, before.end(), after.begin() + 3120));
 }
 
+// Not on Windows: permissions there are access lists, not modes, and there is no
+// other user to run as (Win32Files has the read-only attribute).
+#ifndef _WIN32
 TEST_F(RecordsFile, ReadOnlyFileEndsWithCode5AndStaysAsItWas) {
   const Bytes before = Image(TiedTable());
   WriteFile(kFile, before);
@@ -186,6 +196,7 @@ TEST_F(RecordsFile, ReadOnlyFileEndsWithCode5AndStaysAsItWas) {
   EXPECT_EQ(*code, 5);
   EXPECT_EQ(ReadFile(kFile).value(), before);
 }
+#endif  // _WIN32
 
 // Every length from 0 to 3120 and some beyond: code 100 with the file as it was
 // exactly when the file ends inside a record of positions 1 to 11; otherwise
@@ -402,6 +413,8 @@ void ExpectOldOrNew(const StartingFile& start, int code, bool saved) {
   EXPECT_TRUE(filed);
 }
 
+// Not on Windows: it has no file-size limit, nor fork.
+#ifndef _WIN32
 TEST_F(RecordsFile, FileSizeLimitBelowTheTableEndsWith101BeforeWriting) {
   for (const StartingFile& start : StartingFiles()) {
     for (const rlim_t limit : {0, 259, 260, 2048, 3119, 3120}) {
@@ -428,6 +441,7 @@ TEST_F(RecordsFile, FileSizeLimitBelowTheTableEndsWith101BeforeWriting) {
     }
   }
 }
+#endif  // _WIN32
 
 TEST_F(RecordsFile, TableWriteCutShortIsUndone) {
   for (const bool reservation : {true, false}) {
@@ -463,6 +477,8 @@ TEST_F(RecordsFile, TableWriteCutShortIsUndone) {
 
 // A game that removes the file it made, while another game that opened it
 // waits for its lock: the waiting game files its result under the name.
+// Not on Windows: the other game is a forked child found through /proc.
+#ifndef _WIN32
 TEST_F(RecordsFile, SaveThatFindsItsFileRemovedOpensTheNameAfresh) {
   WriteFile(kFile, {});
   const int other = ::open(kFile.c_str(), O_RDWR);
@@ -496,6 +512,7 @@ TEST_F(RecordsFile, SaveThatFindsItsFileRemovedOpensTheNameAfresh) {
   ASSERT_TRUE(after.has_value()) << "the result went into the removed file";
   EXPECT_EQ(NameText(EntryAt(*after, 1)), "N");
 }
+#endif  // _WIN32
 
 TEST_F(RecordsFile, InterruptedAndPartialCallsAreRetriedToTheEnd) {
   const Bytes before = Image(TiedTable());
@@ -539,6 +556,9 @@ struct SpecialCase {
   int code;                    // kSaved: the save works
 };
 
+// Not on Windows: FIFOs and links are POSIX files; Win32Files refuses
+// Windows' own device names and folders.
+#ifndef _WIN32
 TEST_F(RecordsFile, SpecialFilesAreRefusedWithoutBlockingOrWriting) {
   const Bytes table = Image(TiedTable());
   WriteFile("valid.dat", table);
@@ -571,24 +591,26 @@ TEST_F(RecordsFile, SpecialFilesAreRefusedWithoutBlockingOrWriting) {
     }
   }
 }
+#endif  // _WIN32
 
 TEST_F(RecordsFile, LockHeldElsewhereEndsWithCode5AfterTheLimitAndWritesNothing) {
   const Bytes before = Image(TiedTable());
   WriteFile(kFile, before);
-  const int other = ::open(kFile.c_str(), O_RDWR);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  test_support::OtherOpen other(kFile);
+  ASSERT_TRUE(other.Lock(true, true));
   SetRecordsLockTimeout_ms(300);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(Save("N", 25), 5);
   const auto waited = std::chrono::steady_clock::now() - started;
   SetRecordsLockTimeout_ms(5000);
-  ::close(other);
+  other.Close();
   EXPECT_GE(waited, std::chrono::milliseconds(290));
   EXPECT_LT(waited, std::chrono::milliseconds(3000));
   EXPECT_EQ(ReadFile(kFile).value(), before);
 }
 
+// Not on Windows: a folder's modes and another user, as above.
+#ifndef _WIN32
 TEST_F(RecordsFile, ReadOnlyDirectoryRefusesOnlyTheCreation) {
   ::chmod(scratch.path().c_str(), 0555);
   // Writable again at the end, however the test ends, so that the scratch folder
@@ -619,5 +641,6 @@ TEST_F(RecordsFile, ReadOnlyDirectoryRefusesOnlyTheCreation) {
   EXPECT_EQ(std::filesystem::directory_iterator(scratch.path())->path().filename(), kFile)
       << "a stray file was left";
 }
+#endif  // _WIN32
 
 }  // namespace

@@ -310,11 +310,24 @@ TEST(FrameCopy, BarsCoverTheWindowOutsideThePictureOnce) {
   }
 }
 
+// Sets SDL's video driver for the next host, or takes the setting away (nullptr).
+void SetVideoDriver(const char* driver) {
+#ifdef _WIN32
+  _putenv_s("SDL_VIDEODRIVER", driver != nullptr ? driver : "");  // "" removes it there
+#else
+  if (driver != nullptr) {
+    SetVideoDriver(driver);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+#endif
+}
+
 TEST(SdlHostStartup, InvisibleVideoDriversCountAsNoWindowSystem) {
   for (const char* driver : {"dummy", "offscreen"}) {
     const char* old = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = old != nullptr ? old : "";
-    setenv("SDL_VIDEODRIVER", driver, 1);
+    SetVideoDriver(driver);
     {
       SdlHost host;
       EXPECT_FALSE(host.HasPointerService()) << driver;
@@ -323,11 +336,7 @@ TEST(SdlHostStartup, InvisibleVideoDriversCountAsNoWindowSystem) {
       host.Present(screen, false);  // nothing to show it on, and no harm done
       host.WaitForInput(1);
     }
-    if (old != nullptr) {
-      setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
+    SetVideoDriver(old != nullptr ? saved.c_str() : nullptr);
   }
 }
 

@@ -15,6 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The zip carries SDL2.dll and nothing else: zlib is linked in.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # The prefix of scripts/windows-deps is searched like the sysroot. Try-compile projects
 # read this file again, so the setting is handed on to them.

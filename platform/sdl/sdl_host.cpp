@@ -4,12 +4,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <poll.h>
-#include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +16,6 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
 #endif
-#if defined(__linux__)
-#include <pthread.h>
-#include <sys/prctl.h>
-#endif
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -33,6 +25,7 @@
 #include "platform/options.h"
 #include "platform/sdl/bell_tone.h"
 #include "platform/sdl/frame_copy.h"
+#include "platform/sdl/sdl_system.h"
 
 namespace platform {
 namespace {
@@ -40,59 +33,6 @@ namespace {
 constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 // The pixel layout of RenderFrame's output, 0x00RRGGBB in a 32-bit word.
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
-
-extern "C" void OnInterruptSignal(int) { PostBreak(); }
-
-void CatchInterruptSignal() {
-  struct sigaction action {};
-  action.sa_handler = OnInterruptSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
-
-// SIGTERM and SIGHUP (a log-out, kill, a closed terminal) are the window's close
-// request. A handler may only touch a lock-free atomic: the game's thread turns
-// it into the request after its wait, which a signal cuts short or which lasts
-// at most 100 ms anyway.
-std::atomic<bool> close_signalled{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-// While the report's message box is up, the run's code is decided: a close
-// signal then ends the process at once with it.
-volatile sig_atomic_t decided_exit_code = -1;
-
-extern "C" void OnCloseSignal(int) {
-  if (decided_exit_code >= 0) _exit(decided_exit_code);
-  close_signalled.store(true, std::memory_order_relaxed);
-}
-
-void CatchCloseSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnCloseSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-}
-
-#if defined(__linux__)
-pid_t box_parent = 0;
-extern "C" void AfterForkInChild() {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != box_parent) _exit(0);  // the parent ended before the line above
-}
-#endif
-
-// SDL draws its message box in a child process of its own on X11: a close
-// signal that ends this process ends the box with it, rather than leaving it
-// on the screen of a run that is over.
-void EndBoxWithProcess() {
-#if defined(__linux__)
-  if (box_parent != 0) return;
-  box_parent = getpid();
-  pthread_atfork(nullptr, nullptr, AfterForkInChild);
-#endif
-}
 
 // Set by Xlib's handlers when the display's connection breaks (the X server
 // ended); read on the game's thread, where Xlib calls them.
@@ -630,8 +570,7 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
 void SdlHost::WaitForInput(int timeout_ms) {
   TakeCloseSignal();
   if (window_ == nullptr || DisplayGone()) {
-    // Nothing can arrive but a signal, which ends the sleep early.
-    if (timeout_ms != 0 && !CloseRequested()) poll(nullptr, 0, timeout_ms);
+    if (timeout_ms != 0 && !CloseRequested()) SleepWithoutWindow(timeout_ms);
     TakeCloseSignal();
     return;
   }
@@ -761,15 +700,7 @@ void SdlHost::ToggleFullscreen() {
   if (have_frame_) Draw({});
 }
 
-TimeOfDay SdlHost::Now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
-          static_cast<std::uint16_t>(local.tm_sec),
-          static_cast<std::uint16_t>(now.tv_nsec / 10'000'000)};
-}
+TimeOfDay SdlHost::Now() { return LocalTimeOfDay(); }
 
 void SdlHost::EndProcess(int code) {
   std::fflush(nullptr);
@@ -793,7 +724,7 @@ void SdlHost::EndProcess(int code) {
 // --- Process life ------------------------------------------------------------
 
 void SdlHost::TakeCloseSignal() {
-  if (close_signalled.exchange(false, std::memory_order_relaxed)) PostCloseRequest();
+  if (CloseSignalled()) PostCloseRequest();
 }
 
 void SdlHost::NoteStartFailure() { no_window_reason_ = StartFailureReason(SDL_GetError()); }
@@ -825,7 +756,7 @@ void SdlHost::ShowReportBox(int code) {
   std::string report = ConsoleTranscriptUtf8();
   while (!report.empty() && (report.back() == '\n' || report.back() == ' ')) report.pop_back();
   if (report.empty()) report = "The game ended with exit code " + std::to_string(code) + ".";
-  decided_exit_code = code;
+  DecideExitCode(code);
   EndBoxWithProcess();
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", report.c_str(),
                                window_) != 0) {

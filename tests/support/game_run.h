@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +32,19 @@ namespace test_support {
 class ScratchDirectory {
  public:
   ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "cromadivinata-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    // A fresh name until one is free: create_directory fails on one that exists.
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() /
+                             ("cromadivinata-" + std::to_string(names() % 1000000000));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+    }
+    if (path_.empty()) {
       ADD_FAILURE() << "cannot make a scratch directory";
       return;
     }
-    path_ = pattern;
     std::filesystem::current_path(path_);
   }
   ~ScratchDirectory() {

@@ -1,0 +1,1 @@
+# The Windows build's packages: a portable zip and a per-user installer.

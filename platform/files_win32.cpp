@@ -1,0 +1,387 @@
+// The file layer's back end over Win32 handles (Windows).
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_backend.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "platform/utf16.h"
+
+namespace platform {
+namespace {
+
+HANDLE Native(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.handle); }
+
+void Adopt(FileHandle& file, HANDLE handle) {
+  file.handle = reinterpret_cast<std::intptr_t>(handle);
+}
+
+// Windows' error codes as the errno values that the shared table numbers. Not
+// found, path not found and access denied come out as the game's 2, 3 and 5, the
+// very numbers Windows gives them.
+int ErrnoFor(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return 0;
+    case ERROR_FILE_NOT_FOUND:
+      return ENOENT;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_DRIVE:
+      return ENOTDIR;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_OPERATION_ABORTED:  // a lock wait cut off at its limit
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      return ENOSPC;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED:  // Wine, for a reservation
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_INVALID_PARAMETER:
+      return ENOSYS;
+    default:
+      return EIO;
+  }
+}
+
+int LastErrno() { return ErrnoFor(GetLastError()); }
+
+// 0, or the errno value of a Win32 call that returned FALSE.
+int Checked(BOOL ok) { return ok ? 0 : LastErrno(); }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return where;
+}
+
+// A lock of the whole file, from byte 0 to the largest offset.
+BOOL LockWhole(HANDLE handle, DWORD flags) {
+  OVERLAPPED from = At(0);
+  return LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &from);
+}
+
+// A blocking LockFileEx has no time limit of its own. It runs on a helper thread,
+// over a duplicate of the handle (locks belong to the open file, which both handles
+// share), while the caller sleeps on an event for at most the limit; at the limit the
+// helper's wait is cancelled. When the cancel does not reach the wait (Wine), the
+// helper is left to finish on its own: what it shares with the caller outlives both.
+struct LockWait {
+  HANDLE duplicate = nullptr;
+  HANDLE done = nullptr;
+  DWORD flags = 0;
+  int error = 0;
+  ~LockWait() {
+    if (duplicate != nullptr) CloseHandle(duplicate);
+    if (done != nullptr) CloseHandle(done);
+  }
+};
+
+DWORD WINAPI LockOnDuplicate(void* parameter) {
+  // The thread's own reference, handed over by WaitForLock.
+  std::unique_ptr<std::shared_ptr<LockWait>> owned(
+      static_cast<std::shared_ptr<LockWait>*>(parameter));
+  LockWait& wait = **owned;
+  wait.error = Checked(LockWhole(wait.duplicate, wait.flags));
+  SetEvent(wait.done);
+  return 0;
+}
+
+int WaitForLock(HANDLE handle, DWORD flags, int timeout_ms) {
+  auto wait = std::make_shared<LockWait>();
+  wait->flags = flags;
+  wait->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (wait->done == nullptr ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &wait->duplicate, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return LastErrno();
+  }
+  auto* reference = new std::shared_ptr<LockWait>(wait);
+  HANDLE thread = CreateThread(nullptr, 0, LockOnDuplicate, reference, 0, nullptr);
+  if (thread == nullptr) {
+    const int error = LastErrno();
+    delete reference;
+    return error;
+  }
+  int error = EAGAIN;
+  if (WaitForSingleObject(wait->done, static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0) {
+    error = wait->error;
+  } else {
+    CancelSynchronousIo(thread);
+    // Granted just as the limit passed, or cancelled: either ends the wait at once.
+    if (WaitForSingleObject(wait->done, 100) == WAIT_OBJECT_0 && wait->error == 0) error = 0;
+  }
+  CloseHandle(thread);  // a thread still waiting runs on and ends by itself
+  return error;
+}
+
+// Opens name with access and keeps it only when it is a file on a disk: a device
+// name (CON, NUL, COM1), a pipe or a folder is refused before a byte is read or
+// written. A device opens at once, so opening never blocks.
+bool OpenRegular(FileHandle& file, const char* name, DWORD access) {
+  file.handle = FileHandle::kNoHandle;
+  const std::wstring wide = Utf16FromUtf8(name);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (const int error = CallWithFaults(FileOp::kOpen,
+                                       [&] {
+                                         handle = CreateFileW(wide.c_str(), access, kShareAll,
+                                                              nullptr, OPEN_EXISTING,
+                                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                                         return handle == INVALID_HANDLE_VALUE ? LastErrno() : 0;
+                                       });
+      error != 0) {
+    return FileFailed(FileOp::kOpen, error);
+  }
+  int error = CallWithFaults(FileOp::kStat, [&] {
+    SetLastError(ERROR_SUCCESS);
+    if (GetFileType(handle) != FILE_TYPE_DISK) return GetLastError() == 0 ? EACCES : LastErrno();
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return LastErrno();
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EACCES : 0;
+  });
+  if (error != 0) {
+    CloseHandle(handle);
+    return FileFailed(FileOp::kStat, error);
+  }
+  Adopt(file, handle);
+  return FileSucceeded();
+}
+
+// Whether name is, without following a link, the open file itself: the same
+// volume and file index.
+int SameFile(const FileHandle& file, const char* name, bool& same) {
+  same = false;
+  BY_HANDLE_FILE_INFORMATION open_info{};
+  BY_HANDLE_FILE_INFORMATION named_info{};
+  int error = CallWithFaults(
+      FileOp::kStat, [&] { return Checked(GetFileInformationByHandle(Native(file), &open_info)); });
+  if (error != 0) return error;
+  const std::wstring wide = Utf16FromUtf8(name);
+  error = CallWithFaults(FileOp::kStat, [&] {
+    HANDLE named = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return LastErrno();
+    const int result = Checked(GetFileInformationByHandle(named, &named_info));
+    CloseHandle(named);
+    return result;
+  });
+  if (error == ENOENT || error == ENOTDIR) return 0;
+  if (error != 0) return error;
+  same = (named_info.dwFileAttributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+         named_info.dwVolumeSerialNumber == open_info.dwVolumeSerialNumber &&
+         named_info.nFileIndexHigh == open_info.nFileIndexHigh &&
+         named_info.nFileIndexLow == open_info.nFileIndexLow;
+  return 0;
+}
+
+}  // namespace
+
+bool OpenExisting(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, GENERIC_READ | GENERIC_WRITE);
+}
+
+bool OpenForReading(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, GENERIC_READ);
+}
+
+bool CreateNew(FileHandle& file, const char* name, bool& created) {
+  file.handle = FileHandle::kNoHandle;
+  created = false;
+  const std::wstring wide = Utf16FromUtf8(name);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const int error = CallWithFaults(FileOp::kCreate, [&] {
+    handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? LastErrno() : 0;
+  });
+  // Made meanwhile by another game: use it.
+  if (error == EEXIST) return OpenExisting(file, name);
+  if (error != 0) return FileFailed(FileOp::kCreate, error);
+  Adopt(file, handle);
+  created = true;
+  return FileSucceeded();
+}
+
+bool NamesFile(FileHandle& file, const char* name, bool& same) {
+  const int error = SameFile(file, name, same);
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
+}
+
+bool RemoveFile(FileHandle& file, const char* name) {
+  bool same = false;
+  int error = SameFile(file, name, same);
+  // Never another file that took the name meanwhile. The name goes when the
+  // last handle to the file closes, ours included.
+  if (error == 0 && same) {
+    const std::wstring wide = Utf16FromUtf8(name);
+    error = CallWithFaults(FileOp::kRemove, [&] { return Checked(DeleteFileW(wide.c_str())); });
+  }
+  if (error == ENOENT) error = 0;
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
+}
+
+bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
+  const DWORD flags = kind == FileLock::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  bool held = false;
+  int error = CallWithFaults(FileOp::kLock, [&] {
+    if (LockWhole(Native(file), flags | LOCKFILE_FAIL_IMMEDIATELY)) return 0;
+    held = GetLastError() == ERROR_LOCK_VIOLATION;
+    return LastErrno();
+  });
+  if (error == 0) return FileSucceeded();
+  if (!held) return FileFailed(FileOp::kLock, error);
+  // Held by another game: block until it is let go, or the time is up.
+  error = WaitForLock(Native(file), flags, timeout_ms);
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kLock, error);
+}
+
+bool UnlockFile(FileHandle& file) {
+  const int error = CallWithFaults(FileOp::kLock, [&] {
+    OVERLAPPED from = At(0);
+    return Checked(UnlockFileEx(Native(file), 0, MAXDWORD, MAXDWORD, &from));
+  });
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kLock, error);
+}
+
+bool FileLength(FileHandle& file, std::int64_t& length) {
+  LARGE_INTEGER size{};
+  const int error =
+      CallWithFaults(FileOp::kStat, [&] { return Checked(GetFileSizeEx(Native(file), &size)); });
+  if (error != 0) return FileFailed(FileOp::kStat, error);
+  length = size.QuadPart;
+  return FileSucceeded();
+}
+
+bool SeekFile(FileHandle& file, std::int64_t offset) {
+  LARGE_INTEGER to{};
+  to.QuadPart = offset;
+  const int error = CallWithFaults(FileOp::kSeek, [&] {
+    return Checked(SetFilePointerEx(Native(file), to, nullptr, FILE_BEGIN));
+  });
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSeek, error);
+}
+
+std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const FileFault fault = AskFileFault(FileOp::kRead);
+    if (fault.error == EINTR) continue;
+    if (fault.error != 0) {
+      FileFailed(FileOp::kRead, fault.error);
+      return total;
+    }
+    std::size_t chunk = buffer.size() - total;
+    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
+    DWORD got = 0;
+    if (!ReadFile(Native(file), buffer.data() + total, static_cast<DWORD>(chunk), &got, nullptr)) {
+      FileFailed(FileOp::kRead, LastErrno());
+      return total;
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  IoResult = (total == 0 || total == buffer.size()) ? 0 : kReadFault;
+  return total;
+}
+
+bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  std::size_t total = 0;
+  while (total < bytes.size()) {
+    const FileFault fault = AskFileFault(FileOp::kWrite);
+    if (fault.error == EINTR) continue;
+    if (fault.error != 0) return FileFailed(FileOp::kWrite, fault.error);
+    std::size_t chunk = bytes.size() - total;
+    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
+    // One call for the whole block at its offset, as pwrite does.
+    OVERLAPPED where = At(offset + static_cast<std::int64_t>(total));
+    DWORD put = 0;
+    if (!WriteFile(Native(file), bytes.data() + total, static_cast<DWORD>(chunk), &put, &where))
+      return FileFailed(FileOp::kWrite, LastErrno());
+    if (put == 0) return FileFailed(FileOp::kWrite, ENOSPC);
+    total += put;
+  }
+  return FileSucceeded();
+}
+
+bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved) {
+  reserved = false;
+  // The allocation grows without the end of file moving; NTFS gives the room
+  // back when the handle closes, after the save has written into it.
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = length;
+  const int error = CallWithFaults(FileOp::kReserve, [&] {
+    return Checked(SetFileInformationByHandle(Native(file), FileAllocationInfo, &allocation,
+                                              sizeof allocation));
+  });
+  if (error == ENOSYS) return FileSucceeded();  // the caller grows the file another way
+  if (error != 0) return FileFailed(FileOp::kReserve, error);
+  reserved = true;
+  return FileSucceeded();
+}
+
+// Windows has no limit of a process's own on the size of a file it writes.
+bool FileSizeLimit(std::int64_t& limit) {
+  const int error = CallWithFaults(FileOp::kLimit, [] { return 0; });
+  if (error != 0) return FileFailed(FileOp::kLimit, error);
+  limit = INT64_MAX;
+  return FileSucceeded();
+}
+
+bool TruncateFile(FileHandle& file, std::int64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  const int error = CallWithFaults(FileOp::kTruncate, [&] {
+    return Checked(SetFileInformationByHandle(Native(file), FileEndOfFileInfo, &end, sizeof end));
+  });
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kTruncate, error);
+}
+
+bool SyncFile(FileHandle& file) {
+  const int error =
+      CallWithFaults(FileOp::kSync, [&] { return Checked(FlushFileBuffers(Native(file))); });
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSync, error);
+}
+
+bool CloseFile(FileHandle& file) {
+  HANDLE handle = Native(file);
+  file.handle = FileHandle::kNoHandle;
+  const FileFault fault = AskFileFault(FileOp::kClose);
+  // The handle is gone whatever CloseHandle says: never retried.
+  const int result = Checked(CloseHandle(handle));
+  int error = fault.error != 0 ? fault.error : result;
+  if (error == EINTR) error = 0;
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kClose, error);
+}
+
+void AbandonFile(FileHandle& file) {
+  if (file.IsOpen()) CloseHandle(Native(file));
+  file.handle = FileHandle::kNoHandle;
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// The SDL host's system needs on Windows: console events, sleep, clock. The
+// window's own close, a log-off and Ctrl+Pause in the window come through SDL.
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/input.h"
+#include "platform/sdl/sdl_system.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> close_signalled{false};
+std::atomic<int> decided_exit_code{-1};
+// Set by a console event, to end a sleep without a window early.
+HANDLE wake_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+bool closes_caught = false;
+
+// Only a game started from a console gets these; they run on a thread of their own.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      PostBreak();
+      break;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      if (!closes_caught) return FALSE;
+      if (decided_exit_code.load() >= 0) ExitProcess(static_cast<UINT>(decided_exit_code.load()));
+      close_signalled.store(true);
+      break;
+    default:
+      return FALSE;
+  }
+  SetEvent(wake_event);
+  return TRUE;
+}
+
+}  // namespace
+
+void CatchInterruptSignal() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+void CatchCloseSignals() { closes_caught = true; }
+
+bool CloseSignalled() { return close_signalled.exchange(false); }
+
+void DecideExitCode(int code) { decided_exit_code.store(code); }
+
+// Windows shows the box in this process: it ends with it anyway.
+void EndBoxWithProcess() {}
+
+void SleepWithoutWindow(int timeout_ms) {
+  WaitForSingleObject(wake_event, static_cast<DWORD>(timeout_ms));
+}
+
+TimeOfDay LocalTimeOfDay() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return {local.wHour, local.wMinute, local.wSecond,
+          static_cast<std::uint16_t>(local.wMilliseconds / 10)};
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// What the platform asks of the operating system itself, beyond files: where the
+// executable lies, whether reports reach a terminal, and paths from UTF-8 text.
+// One file per system implements it (system_posix.cpp, system_win32.cpp).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The folder of the running executable, ending with a separator; empty when the
+// system cannot tell.
+std::string ExecutableDirectory();
+
+// Whether a failed run's report on standard output reaches the player. On Windows
+// the game is a windowed program with no console, so the report is shown in a
+// message box as well, as the Linux launcher does for a game started from the menu.
+#ifdef _WIN32
+inline constexpr bool kReportsReachATerminal = false;
+#else
+inline constexpr bool kReportsReachATerminal = true;
+#endif
+
+// A path from UTF-8 text, whatever the system's own code page: a folder named
+// "Año ñandú" is found on every system.
+inline std::filesystem::path PathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+}  // namespace platform
