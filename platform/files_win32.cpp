@@ -71,7 +71,10 @@ int LastErrno() { return ErrnoFor(GetLastError()); }
 // 0, or the errno value of a Win32 call that returned FALSE.
 int Checked(BOOL ok) { return ok ? 0 : LastErrno(); }
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Other games open the file at the same time (the locks order them), and it may
+// be removed or renamed while open, as on POSIX; a removed name goes when the
+// last handle closes.
+constexpr DWORD kShareOpen = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 OVERLAPPED At(std::int64_t offset) {
   OVERLAPPED where{};
@@ -90,11 +93,14 @@ BOOL LockWhole(HANDLE handle, DWORD flags) {
 // over a duplicate of the handle (locks belong to the open file, which both handles
 // share), while the caller sleeps on an event for at most the limit; at the limit the
 // helper's wait is cancelled. When the cancel does not reach the wait (Wine), the
-// helper is left to finish on its own: what it shares with the caller outlives both.
+// helper runs on, and a lock it gets after the caller gave up is let go at once.
 struct LockWait {
   HANDLE duplicate = nullptr;
   HANDLE done = nullptr;
   DWORD flags = 0;
+  SRWLOCK guard = SRWLOCK_INIT;  // orders the helper's result and the caller's giving up
+  bool finished = false;
+  bool abandoned = false;
   int error = 0;
   ~LockWait() {
     if (duplicate != nullptr) CloseHandle(duplicate);
@@ -104,10 +110,18 @@ struct LockWait {
 
 DWORD WINAPI LockOnDuplicate(void* parameter) {
   // The thread's own reference, handed over by WaitForLock.
-  std::unique_ptr<std::shared_ptr<LockWait>> owned(
+  const std::unique_ptr<std::shared_ptr<LockWait>> owned(
       static_cast<std::shared_ptr<LockWait>*>(parameter));
   LockWait& wait = **owned;
-  wait.error = Checked(LockWhole(wait.duplicate, wait.flags));
+  const int error = Checked(LockWhole(wait.duplicate, wait.flags));
+  AcquireSRWLockExclusive(&wait.guard);
+  if (wait.abandoned && error == 0) {
+    OVERLAPPED from = At(0);
+    UnlockFileEx(wait.duplicate, 0, MAXDWORD, MAXDWORD, &from);
+  }
+  wait.error = error;
+  wait.finished = true;
+  ReleaseSRWLockExclusive(&wait.guard);
   SetEvent(wait.done);
   return 0;
 }
@@ -128,14 +142,15 @@ int WaitForLock(HANDLE handle, DWORD flags, int timeout_ms) {
     delete reference;
     return error;
   }
-  int error = EAGAIN;
-  if (WaitForSingleObject(wait->done, static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0) {
-    error = wait->error;
-  } else {
+  if (WaitForSingleObject(wait->done, static_cast<DWORD>(timeout_ms)) != WAIT_OBJECT_0) {
     CancelSynchronousIo(thread);
-    // Granted just as the limit passed, or cancelled: either ends the wait at once.
-    if (WaitForSingleObject(wait->done, 100) == WAIT_OBJECT_0 && wait->error == 0) error = 0;
+    WaitForSingleObject(wait->done, 100);  // a cancel that works ends the wait at once
   }
+  AcquireSRWLockExclusive(&wait->guard);
+  // Granted just as the limit passed counts as granted.
+  const int error = wait->finished ? wait->error : EAGAIN;
+  if (!wait->finished) wait->abandoned = true;
+  ReleaseSRWLockExclusive(&wait->guard);
   CloseHandle(thread);  // a thread still waiting runs on and ends by itself
   return error;
 }
@@ -149,7 +164,7 @@ bool OpenRegular(FileHandle& file, const char* name, DWORD access) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (const int error = CallWithFaults(FileOp::kOpen,
                                        [&] {
-                                         handle = CreateFileW(wide.c_str(), access, kShareAll,
+                                         handle = CreateFileW(wide.c_str(), access, kShareOpen,
                                                               nullptr, OPEN_EXISTING,
                                                               FILE_ATTRIBUTE_NORMAL, nullptr);
                                          return handle == INVALID_HANDLE_VALUE ? LastErrno() : 0;
@@ -158,8 +173,7 @@ bool OpenRegular(FileHandle& file, const char* name, DWORD access) {
     return FileFailed(FileOp::kOpen, error);
   }
   int error = CallWithFaults(FileOp::kStat, [&] {
-    SetLastError(ERROR_SUCCESS);
-    if (GetFileType(handle) != FILE_TYPE_DISK) return GetLastError() == 0 ? EACCES : LastErrno();
+    if (GetFileType(handle) != FILE_TYPE_DISK) return EACCES;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) return LastErrno();
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EACCES : 0;
@@ -178,13 +192,20 @@ int SameFile(const FileHandle& file, const char* name, bool& same) {
   same = false;
   BY_HANDLE_FILE_INFORMATION open_info{};
   BY_HANDLE_FILE_INFORMATION named_info{};
-  int error = CallWithFaults(
-      FileOp::kStat, [&] { return Checked(GetFileInformationByHandle(Native(file), &open_info)); });
+  FILE_STANDARD_INFO standard{};
+  int error = CallWithFaults(FileOp::kStat, [&] {
+    if (!GetFileInformationByHandleEx(Native(file), FileStandardInfo, &standard, sizeof standard))
+      return LastErrno();
+    return Checked(GetFileInformationByHandle(Native(file), &open_info));
+  });
   if (error != 0) return error;
+  // Removed meanwhile: the name still shows until the last handle closes.
+  if (standard.DeletePending) return 0;
   const std::wstring wide = Utf16FromUtf8(name);
   error = CallWithFaults(FileOp::kStat, [&] {
-    HANDLE named = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE named = CreateFileW(
+        wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE) return LastErrno();
     const int result = Checked(GetFileInformationByHandle(named, &named_info));
     CloseHandle(named);
@@ -216,8 +237,8 @@ bool CreateNew(FileHandle& file, const char* name, bool& created) {
   const std::wstring wide = Utf16FromUtf8(name);
   HANDLE handle = INVALID_HANDLE_VALUE;
   const int error = CallWithFaults(FileOp::kCreate, [&] {
-    handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareOpen, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle == INVALID_HANDLE_VALUE ? LastErrno() : 0;
   });
   // Made meanwhile by another game: use it.
@@ -339,7 +360,8 @@ bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved) {
     return Checked(SetFileInformationByHandle(Native(file), FileAllocationInfo, &allocation,
                                               sizeof allocation));
   });
-  if (error == ENOSYS) return FileSucceeded();  // the caller grows the file another way
+  if (error == ENOSYS || error == EOPNOTSUPP)
+    return FileSucceeded();  // the caller grows the file another way
   if (error != 0) return FileFailed(FileOp::kReserve, error);
   reserved = true;
   return FileSucceeded();

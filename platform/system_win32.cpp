@@ -1,6 +1,7 @@
 // The operating system's services of system.h on Windows.
 #include <windows.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/system.h"

@@ -1,12 +1,14 @@
 // Finding and validating the graphics driver file.
 #include "platform/driver_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -18,7 +20,10 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/stroke_font.h"
+
+#ifndef _WIN32
 #include "tests/support/unprivileged.h"
+#endif
 
 namespace {
 
@@ -62,9 +67,11 @@ TEST_F(DriverFileTest, TheBuildTreeDriverDirectoryHoldsAValidFile) {
 TEST_F(DriverFileTest, MissingFileOrDirectoryGivesMinusThree) {
   EXPECT_EQ(platform::CheckDriverFile(Directory()), -3);
   EXPECT_EQ(platform::CheckDriverFile(Directory() + "no-such-folder/"), -3);
+#ifndef _WIN32  // Windows' file names ignore case: egavga.bgi is EGAVGA.BGI there
   Write(platform::FormatDriverFile(platform::kStandardDriver));
   std::filesystem::rename(dir_ / "EGAVGA.BGI", dir_ / "egavga.bgi");
   EXPECT_EQ(platform::CheckDriverFile(Directory()), -3);
+#endif
 }
 
 TEST_F(DriverFileTest, MalformedFilesGiveMinusFour) {
@@ -105,10 +112,14 @@ TEST_F(DriverFileTest, NameThatIsNoReadableFileGivesMinusFour) {
   EXPECT_EQ(platform::CheckDriverFile(Directory()), -4) << "a folder of that name";
   std::filesystem::remove(dir_ / "EGAVGA.BGI");
 
+#ifndef _WIN32  // links need a privilege on Windows
   std::filesystem::create_symlink("EGAVGA.BGI", dir_ / "EGAVGA.BGI");
   EXPECT_EQ(platform::CheckDriverFile(Directory()), -4) << "a link to itself";
+#endif
 }
 
+// Not on Windows: a file's modes and another user to run as.
+#ifndef _WIN32
 TEST_F(DriverFileTest, FileWithoutReadPermissionGivesMinusFour) {
   Write(platform::FormatDriverFile(platform::kStandardDriver));
   std::filesystem::permissions(dir_ / "EGAVGA.BGI", std::filesystem::perms::none);
@@ -118,7 +129,11 @@ TEST_F(DriverFileTest, FileWithoutReadPermissionGivesMinusFour) {
   if (!code) GTEST_SKIP() << "no user other than root to run as";
   EXPECT_EQ(*code, 4) << "no read permission";
 }
+#endif  // _WIN32
 
+// Not on Windows: FIFOs, devices in /dev, fork and alarm are POSIX; Win32Files
+// refuses Windows' own device names.
+#ifndef _WIN32
 // Runs body in a child process that a blocked open cannot hang: its exit
 // code, or -1 when it was killed (the alarm after 5 s).
 int InChild(const std::function<int()>& body) {
@@ -179,6 +194,7 @@ TEST_F(DriverFileTest, FifoOrDeviceInPlaceIsRefusedWithoutBlocking) {
     }
   }
 }
+#endif  // _WIN32
 
 TEST_F(DriverFileTest, OpenFailuresThatAreNotTheFilesSayWhatWasShort) {
   Write(platform::FormatDriverFile(platform::kStandardDriver));
@@ -210,6 +226,8 @@ TEST_F(DriverFileTest, OpenFailuresThatAreNotTheFilesSayWhatWasShort) {
             "Too many open files to load driver (EGAVGA.BGI)");
 }
 
+// Not on Windows: a descriptor limit of the process (setrlimit) is POSIX.
+#ifndef _WIN32
 TEST_F(DriverFileTest, NoDescriptorLeftGivesTooManyFiles) {
   Write(platform::FormatDriverFile(platform::kStandardDriver));
   const int code = InChild([&] {
@@ -225,5 +243,6 @@ TEST_F(DriverFileTest, NoDescriptorLeftGivesTooManyFiles) {
   });
   EXPECT_EQ(code, 0);
 }
+#endif  // _WIN32
 
 }  // namespace

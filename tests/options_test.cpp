@@ -2,8 +2,10 @@
 #include "platform/options.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -89,8 +91,10 @@ TEST(Options, AnythingElseIsAUsageErrorThatNamesIt) {
   for (const auto& arguments : cases) {
     const auto options = Parse(arguments);
     EXPECT_EQ(options.action, ProgramAction::kUsageError) << arguments.back();
-    EXPECT_NE(options.error.find("'" + std::string(arguments.back()) + "'"), std::string::npos)
-        << options.error;
+    // Built by appending: operator+ on a literal trips a false -Wrestrict of GCC 12.
+    std::string quoted = "'";
+    quoted.append(arguments.back()).push_back('\'');
+    EXPECT_NE(options.error.find(quoted), std::string::npos) << options.error;
   }
 }
 
@@ -142,6 +146,9 @@ TEST(Options, PlayerFolderFollowsTheBaseDirectoryRules) {
   }
 }
 
+// Not on Windows: the player's own folder is the Linux installed game's, made
+// with POSIX modes; the Windows installer starts the game in the player's folder.
+#ifndef _WIN32
 class EnterFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -186,5 +193,7 @@ TEST_F(EnterFolderTest, AFileInTheWayIsReportedAndTheFolderIsNotEntered) {
   EXPECT_NE(problem.find(blocker.string()), std::string::npos) << problem;
   EXPECT_EQ(std::filesystem::current_path(), previous_);
 }
+
+#endif  // _WIN32
 
 }  // namespace

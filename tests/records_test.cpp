@@ -395,6 +395,9 @@ std::vector<StartingFile> StartingFiles() {
 // The file after a save that ended with code: the old one exactly (absent
 // when it was) after a failure, the new valid table after success.
 void ExpectOldOrNew(const StartingFile& start, int code, bool saved) {
+  // The run's end closes its file, as the process's end does: on Windows a
+  // removed name goes only then.
+  ResetRecordsFile();
   const std::optional<Bytes> after = ReadFile(kFile);
   if (!saved) {
     EXPECT_EQ(code, 101);

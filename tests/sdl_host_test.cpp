@@ -316,7 +316,7 @@ void SetVideoDriver(const char* driver) {
   _putenv_s("SDL_VIDEODRIVER", driver != nullptr ? driver : "");  // "" removes it there
 #else
   if (driver != nullptr) {
-    SetVideoDriver(driver);
+    setenv("SDL_VIDEODRIVER", driver, 1);
   } else {
     unsetenv("SDL_VIDEODRIVER");
   }
