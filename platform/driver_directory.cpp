@@ -2,13 +2,16 @@
 // fonts, through the file layer: a FIFO or a device put in their place is
 // refused at once, and a failure to open says what was short.
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/driver_file.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/stroke_font.h"
+#include "platform/system.h"
 
 namespace platform {
 namespace {
@@ -28,6 +31,13 @@ Found ReadDriver(std::string_view directory, DriverDescription& driver) {
       break;
     case kFileNotFound:
       return Found::kMissing;
+    case kPathNotFound: {
+      // Windows says so of a file in a folder that is not there, where POSIX says
+      // the file is not found; a folder that is there leaves it a bad name.
+      std::error_code error;
+      return std::filesystem::is_directory(PathFromUtf8(directory), error) ? Found::kBad
+                                                                           : Found::kMissing;
+    }
     // Not the file's fault: the message says what is short.
     case kTooManyOpenFiles:
       return Found::kNoDescriptors;
@@ -64,7 +74,10 @@ std::int16_t CheckDriverFile(std::string_view directory) {
 
 std::optional<StrokeFont> StrokeFont::Load(const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes;
-  if (ReadWholeFile(path.c_str(), kMaxFontFileSize, bytes) != 0) return std::nullopt;
+  // The file layer takes UTF-8 names on every system (wide ones on Windows are converted back).
+  const std::u8string name = path.u8string();
+  if (ReadWholeFile(reinterpret_cast<const char*>(name.c_str()), kMaxFontFileSize, bytes) != 0)
+    return std::nullopt;
   return Parse(bytes);
 }
 

@@ -91,7 +91,7 @@ TEST_F(Win32Files, NamesAndTheDriverFolderGoThroughTheWideApi) {
   const std::string beside = platform::ExecutableDirectory();
   ASSERT_FALSE(beside.empty());
   EXPECT_TRUE(std::filesystem::exists(platform::PathFromUtf8(beside)));
-  ResetDriverDirectoryForTests();
+  ResetDriverDirectory();
   EXPECT_EQ(std::string(DriverDirectory()), beside + "bgi/");
 }
 

@@ -310,15 +310,15 @@ TEST(FrameCopy, BarsCoverTheWindowOutsideThePictureOnce) {
   }
 }
 
-// Sets SDL's video driver for the next host, or takes the setting away (nullptr).
-void SetVideoDriver(const char* driver) {
+// Sets an environment variable, or takes it away (nullptr).
+void SetEnvironment(const char* name, const char* value) {
 #ifdef _WIN32
-  _putenv_s("SDL_VIDEODRIVER", driver != nullptr ? driver : "");  // "" removes it there
+  _putenv_s(name, value != nullptr ? value : "");  // "" removes it there
 #else
-  if (driver != nullptr) {
-    setenv("SDL_VIDEODRIVER", driver, 1);
+  if (value != nullptr) {
+    setenv(name, value, 1);
   } else {
-    unsetenv("SDL_VIDEODRIVER");
+    unsetenv(name);
   }
 #endif
 }
@@ -327,7 +327,7 @@ TEST(SdlHostStartup, InvisibleVideoDriversCountAsNoWindowSystem) {
   for (const char* driver : {"dummy", "offscreen"}) {
     const char* old = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = old != nullptr ? old : "";
-    SetVideoDriver(driver);
+    SetEnvironment("SDL_VIDEODRIVER", driver);
     {
       SdlHost host;
       EXPECT_FALSE(host.HasPointerService()) << driver;
@@ -336,7 +336,7 @@ TEST(SdlHostStartup, InvisibleVideoDriversCountAsNoWindowSystem) {
       host.Present(screen, false);  // nothing to show it on, and no harm done
       host.WaitForInput(1);
     }
-    SetVideoDriver(old != nullptr ? saved.c_str() : nullptr);
+    SetEnvironment("SDL_VIDEODRIVER", old != nullptr ? saved.c_str() : nullptr);
   }
 }
 
@@ -347,17 +347,11 @@ class ScopedEnvironment {
     for (const auto& [name, value] : values) {
       const char* old = std::getenv(name);
       saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-      setenv(name, value.c_str(), 1);
+      SetEnvironment(name, value.c_str());
     }
   }
   ~ScopedEnvironment() {
-    for (const auto& [name, old] : saved_) {
-      if (old) {
-        setenv(name, old->c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
-    }
+    for (const auto& [name, old] : saved_) SetEnvironment(name, old ? old->c_str() : nullptr);
   }
 
  private:
@@ -401,6 +395,7 @@ TEST(SdlBell, SoundsThroughTheAudioDeviceWithoutWaitingForIt) {
   std::ifstream in(file, std::ios::binary);
   std::int16_t sample;
   while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) written.push_back(sample);
+  in.close();  // Windows removes no file that is still open
   std::filesystem::remove(file);
   const std::vector<std::int16_t> tone = BellTone();
   const auto first =

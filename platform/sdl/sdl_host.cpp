@@ -37,11 +37,14 @@ constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
 // Set by Xlib's handlers when the display's connection breaks (the X server
 // ended); read on the game's thread, where Xlib calls them.
 bool display_connection_lost = false;
+
+std::string StartFailureReason(const char* sdl_error);
+
+#if defined(SDL_VIDEO_DRIVER_X11)
 // The window is open and its connection watched; before, a broken connection
 // is a failed start.
 bool display_watched = false;
 
-#if defined(SDL_VIDEO_DRIVER_X11)
 int OnDisplayIoError(Display*) {
   if (!display_watched) {
     // Xlib ends the process when this returns: the run ends here as one without
