@@ -54,7 +54,8 @@ std::uint8_t TextScan(std::uint8_t character) {
   return 0;
 }
 
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
+  auto* host = static_cast<WebHost*>(user_data);
   BrowserKey key;
   key.code = event->code;
   key.key = event->key;
@@ -75,7 +76,8 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
       if (event->repeat == 0) WebToggleFullscreen();
       break;
     case KeyActionKind::kTogglePalette:
-      break;  // the page keeps the standard colours
+      if (event->repeat == 0 && host != nullptr) host->TogglePalette();
+      break;
     case KeyActionKind::kNone:
       break;
   }
@@ -126,7 +128,7 @@ EMSCRIPTEN_KEEPALIVE void CromaCloseRequest() {
 namespace platform {
 
 WebHost::WebHost() {
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnKeyDown);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, OnKeyDown);
 }
 
 void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
@@ -147,7 +149,9 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
                       screen.cursor_column >= 0 && screen.cursor_column < kTextColumns &&
                       screen.cursor_row >= 0 && screen.cursor_row < kTextRows;
   const std::uint32_t cursor_colour =
-      cursor ? kPalette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F] : 0;
+      cursor ? PaletteColours(
+                   palette_)[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F]
+             : 0;
   const int cursor_column = cursor ? screen.cursor_column : -1;
   const int cursor_row = cursor ? screen.cursor_row : -1;
   if (cursor_column != cursor_column_ || cursor_row != cursor_row_ ||
@@ -170,7 +174,7 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
     shown_.resize(kFramePixels);
     rgba_.resize(kFramePixels);
   }
-  RenderFrame(screen, false, next_);
+  RenderFrame(screen, false, next_, palette_);
   // Only runs of changed rows go to the canvas.
   int first = -1;
   for (int y = 0; y <= kScreenHeight; ++y) {
@@ -192,6 +196,16 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
   }
   shown_.swap(next_);
   have_frame_ = true;
+}
+
+void WebHost::TogglePalette() {
+  palette_ =
+      palette_ == PaletteChoice::kStandard ? PaletteChoice::kAccessible : PaletteChoice::kStandard;
+  // Everything shown again in the other colours, at once: the game is waiting.
+  shown_text_ = false;
+  have_frame_ = false;
+  cursor_colour_ = 0xFFFFFFFFu;
+  Present(TheScreen(), false);
 }
 
 void WebHost::WaitForInput(int timeout_ms) { WebSleepUntilInput(timeout_ms); }

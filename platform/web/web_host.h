@@ -24,6 +24,8 @@ class WebHost final : public Host {
   void WaitForInput(int timeout_ms) override;
   TimeOfDay Now() override;
   void Beep() override;
+  // Alt+C: the accessible colours on or off, the screen shown again in them.
+  void TogglePalette();
   // Gives the canvas up for the end panel and stops the run.
   [[noreturn]] void EndProcess(int code) override;
 
@@ -32,6 +34,7 @@ class WebHost final : public Host {
   std::vector<std::uint32_t> next_;   // the frame being rendered
   std::vector<std::uint32_t> rgba_;   // shown_ as the canvas's RGBA bytes
   bool have_frame_ = false;
+  PaletteChoice palette_ = PaletteChoice::kStandard;
   // The cells of the shown text frame, so that an unchanged text screen is
   // not rendered again.
   bool shown_text_ = false;

@@ -102,7 +102,7 @@ for (const name of browserNames) {
       assert.deepEqual(page.cromaErrors, []);
     });
 
-    test('the empty board is pixel for pixel the native golden picture', async () => {
+    test('the empty board is pixel for pixel the native golden picture, and a tap enters a peg', async () => {
       const page = await openGame(await fresh(), server.url);
       await startGame(page, 'Ana');
       const differing = await until('the whole board drawn', async () => {
@@ -110,6 +110,13 @@ for (const name of browserNames) {
         return count === 0 ? 'same' : null;
       }, 5000).catch(async () => canvasDiffers(page, `${server.url}golden/board_start.png`));
       assert.equal(differing, 'same');
+      // A tap on a touch screen enters a peg as a click does: the green one here.
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return { x: r.x, y: r.y, scale: r.width / 640 };
+      });
+      await page.touchscreen.tap(box.x + 575.5 * box.scale, box.y + 85.5 * box.scale);
+      await until('the tapped peg', async () => (await canvasPixel(page, 40, 24)) === 0x00aa00);
     });
 
     test('a name with ñ and é wins, is filed, and is on the list after a reload', async () => {
@@ -157,6 +164,21 @@ for (const name of browserNames) {
       assert.equal(await exitCode(page), null);
       await waitDump(page, 'the list, still waiting', (d) => d.includes('LOS MEJORES JUGADORES') &&
                                                          d.includes(' waiting\nmode text'), 1000);
+    });
+
+    test('a letter composed through an input method is typed once', { skip: name !== 'chromium' &&
+      'composition is driven through DevTools, which only Chromium has' }, async () => {
+      const page = await openGame(await fresh(), server.url);
+      await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
+      await typeText(page, 'Jos');
+      const session = await page.createCDPSession();
+      // A dead key's accent first, as composition, then the letter it makes.
+      await session.send('Input.imeSetComposition', { text: '\u00b4', selectionStart: 1, selectionEnd: 1 });
+      await session.send('Input.imeSetComposition', { text: '\u00b4e', selectionStart: 2, selectionEnd: 2 });
+      await session.send('Input.insertText', { text: 'é' });
+      await session.detach();
+      const typed = await waitDump(page, 'the composed letter', (d) => dumpRow(d, 20).includes('José'));
+      assert.match(dumpRow(typed, 20), /letras\): José +$/);
     });
 
     test('two tabs that win at once both keep their win', async () => {
@@ -246,6 +268,12 @@ for (const name of browserNames) {
       await startGame(page, 'Ana');
       await clickPicture(page, 575, 25);  // a blue peg in the first slot
       await until('the peg drawn', async () => (await canvasPixel(page, 40, 24)) === 0x0000aa);
+      // Alt+C: the accessible colours, drawn at once, and back.
+      await press(page, 'KeyC', ['Alt']);
+      await until('the accessible blue', async () => (await canvasPixel(page, 40, 24)) === 0x0060dc &&
+        (await canvasPixel(page, 575, 25)) === 0x0060dc);
+      await press(page, 'KeyC', ['Alt']);
+      await until('the standard blue again', async () => (await canvasPixel(page, 40, 24)) === 0x0000aa);
       const sizes = [[1000, 800, 1, 1], [1400, 1100, 1.5, 3], [1366, 768, 1.25, 2]];
       for (const [width, height, deviceScaleFactor, factor] of sizes) {
         await page.setViewport({ width, height, deviceScaleFactor });

@@ -12,6 +12,7 @@
   const lastLines = [];
   let textMode = true;
   let audio = null;
+  let dependencies = 0;  // the most the program's start-up has waited for at once
 
   // A CSS length for about `device` device pixels that browsers lay out
   // exactly (their layout counts in 1/64 of a CSS pixel): a picture edge
@@ -222,7 +223,10 @@
     },
     print(line) { keepLine(line); console.log(line); },
     printErr(line) { keepLine(line); console.warn(line); },
-    monitorRunDependencies(left) { if (left === 0) progress.value = 1; },
+    monitorRunDependencies(left) {
+      dependencies = Math.max(dependencies, left);
+      progress.value = dependencies ? 1 - left / (dependencies + 1) : 1;
+    },
   };
   focusInput();
 })();
