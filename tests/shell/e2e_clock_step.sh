@@ -10,7 +10,7 @@ build_dir=$2
 source_dir=$3
 # shellcheck source=lib/e2e.bash
 source "$source_dir/tests/shell/lib/e2e.bash"
-e2e_init e2e_clock_step
+e2e_init "$@"
 
 faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n1 || true)
 if [[ -z $faketime_lib ]]; then
