@@ -5,11 +5,8 @@
 # and the time filed is the game's own, not an hour's jump or the midnight rule.
 # Usage: bash e2e_clock_step.sh <executable> <build dir> <source dir>
 set -euo pipefail
-exe=$1
-build_dir=$2
-source_dir=$3
 # shellcheck source=lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
+source "$3/tests/shell/lib/e2e.bash"
 e2e_init "$@"
 
 faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n1 || true)
