@@ -15,7 +15,13 @@ xvfb_start 1280x1024x24
 e2e_start_game
 w=$XVFB_WINDOW
 # _NET_WM_ICON: width, height, then one 0xAARRGGBB word per pixel, row by row.
-xprop -id "$w" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON >"$E2E_GAME_DIR/icon.txt" || xvfb_fail "no icon property"
+# The window may be found before the icon is set on it (a slow build): wait for it.
+for _ in $(seq 100); do
+  xprop -id "$w" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON >"$E2E_GAME_DIR/icon.txt" ||
+    xvfb_fail "no icon property"
+  grep -q = "$E2E_GAME_DIR/icon.txt" && break
+  sleep 0.1
+done
 python3 - "$E2E_GAME_DIR/icon.txt" "$icons/cromadivinata-64.png" <<'PY' || xvfb_fail "the window's icon is not the packaged one"
 import subprocess, sys
 text = open(sys.argv[1]).read()
