@@ -9,8 +9,10 @@ file(GLOB _web_game_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/game/*.cpp
   ${CMAKE_SOURCE_DIR}/board/*.cpp
   ${CMAKE_SOURCE_DIR}/records/*.cpp)
-# PNG pictures are for the native tests; the POSIX file back end gives way to the browser's.
-list(FILTER _web_game_sources EXCLUDE REGEX "/platform/(image_dump|files_[a-z0-9]+)\\.cpp$")
+# PNG pictures are for the native tests; the file back end is the browser's,
+# and the system's other services are the POSIX ones that emscripten's C library has.
+list(FILTER _web_game_sources EXCLUDE REGEX "/platform/(image_dump|files_[a-z0-9]+|system_[a-z0-9]+)\\.cpp$")
+list(APPEND _web_game_sources ${CMAKE_SOURCE_DIR}/platform/system_posix.cpp)
 add_library(cromadivinata_web_game OBJECT
   ${_web_game_sources} ${CROMADIVINATA_GENERATED_SOURCES}
   ${CMAKE_SOURCE_DIR}/platform/files_web.cpp ${_web_dir}/web_host.cpp ${_web_dir}/web_keys.cpp)
@@ -33,7 +35,7 @@ set(_web_link_options
   -sMINIFY_HTML=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=stringToUTF8,UTF8ToString
   -sINCOMING_MODULE_JS_API=[preRun,print,printErr,instantiateWasm,monitorRunDependencies]
-  "-sASYNCIFY_IMPORTS=[WebSleepUntilInput,WebAcquireLock,WebStoreFolder]"
+  "-sASYNCIFY_IMPORTS=[WebSleepUntilInput,WebFolderReady,WebAcquireLock,WebStoreFolder]"
   -lidbfs.js --pre-js "${_web_dir}/pre.js" --js-library "${_web_dir}/web_library.js"
   # The driver directory travels inside the program, where InitGraph looks for it.
   --embed-file "${CMAKE_BINARY_DIR}/bgi@${CROMADIVINATA_DRIVER_DIR}")

@@ -17,6 +17,7 @@
 
 // The browser's side, in web/web_library.js.
 extern "C" {
+void WebFolderReady();
 int WebAcquireLock(const char* name, int exclusive, int timeout_ms);
 void WebReleaseLock(const char* name);
 int WebStoreFolder();
@@ -66,6 +67,7 @@ void Forget(int fd) {
 // Opens name with flags and keeps it only when it is a regular file.
 bool OpenRegular(FileHandle& file, const char* name, int flags) {
   file.handle = FileHandle::kNoHandle;
+  WebFolderReady();
   int fd = -1;
   if (const int error = CallWithFaults(FileOp::kOpen,
                                        [&] {
@@ -138,6 +140,7 @@ bool FileSizeLimit(std::int64_t& limit) {
 
 bool CreateNew(FileHandle& file, const char* name, bool& created) {
   file.handle = FileHandle::kNoHandle;
+  WebFolderReady();
   created = false;
   int fd = -1;
   const int error = CallWithFaults(FileOp::kCreate, [&] {

@@ -1,14 +1,18 @@
 // Runs inside the program's script before main: the game's current folder is
-// kept in IndexedDB and loaded before the game starts.
+// kept in IndexedDB and loaded while the game starts.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(() => {
   FS.mkdir('/cromadivinata');
   FS.mount(IDBFS, {}, '/cromadivinata');
   FS.chdir('/cromadivinata');
-  addRunDependency('cromadivinata-records');
-  FS.syncfs(true, (error) => {
-    if (error) err('IndexedDB: ' + error);
-    removeRunDependency('cromadivinata-records');
+  // The game starts at once; the file layer waits for this load before its
+  // first open (WebFolderReady), which comes long after the title is up.
+  Module.cromaFolder = new Promise((loaded) => {
+    FS.syncfs(true, (error) => {
+      if (error) err('IndexedDB: ' + error);
+      Module.cromaFolderLoaded = true;
+      loaded();
+    });
   });
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 });

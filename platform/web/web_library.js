@@ -58,6 +58,15 @@ mergeInto(LibraryManager.library, {
       Math.floor(now.getMilliseconds() / 10);
   },
 
+  // Returns once the game's folder has been loaded from IndexedDB (at once,
+  // without yielding, after that).
+  WebFolderReady: function () {
+    return Asyncify.handleSleep((wakeUp) => {
+      if (Module.cromaFolderLoaded) wakeUp();
+      else Module.cromaFolder.then(() => wakeUp());
+    });
+  },
+
   // Waits for the Web Lock named after the file (shared or exclusive) at most
   // timeout_ms, and holds it until WebReleaseLock. Once granted, the file
   // is read again from IndexedDB, where another tab may have stored it since
