@@ -2,7 +2,8 @@
 ; a Start-menu entry, an uninstaller, and the player's own folder for "lista.dat"
 ; as the started game's current folder. makensis gets VERSION, STAGE (the
 ; portable folder's files), ICON and OUTFILE from the build.
-Unicode true
+; 64-bit, as the game is.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -1,0 +1,68 @@
+# End to end under Wine: the portable zip unpacked into a folder named "Año ñandú",
+# its executable started there, a name with ñ and á typed, the empty board against
+# the golden picture, a game won from the feedback pegs, "Salir", exit code 0, and
+# "lista.dat" in the zip's folder byte for byte.
+# Usage: bash e2e_wine.sh <windows build dir> <source dir> <zip> <installer>
+set -euo pipefail
+build_dir=$1
+source_dir=$2
+zip=$3
+# shellcheck source=../shell/lib/e2e.bash
+source "$source_dir/tests/shell/lib/e2e.bash"
+# shellcheck source=wine.bash
+source "$source_dir/tests/windows/wine.bash"
+e2e_init wine "$build_dir" "$source_dir"  # the game is started below
+# The suite's display and Wine session (scripts/test-windows).
+[[ -n ${WINEPREFIX:-} && -n ${DISPLAY:-} ]] || { echo "SKIP: run from scripts/test-windows"; exit 77; }
+trap xvfb_cleanup EXIT
+
+folder="$E2E_WORK/Año ñandú"
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
+E2E_GAME_DIR="$folder/Cromadivinata"
+cd "$E2E_GAME_DIR"
+
+# Wine's own start-up failing at once is retried once.
+for attempt in 1 2; do
+  xvfb_launch wine ./cromadivinata.exe
+  sleep 1
+  if ! kill -0 "$XVFB_GAME_PID" 2>/dev/null && wine_start_failed stderr.txt; then
+    echo "wine: start-up failed ($(head -n1 stderr.txt)); attempt $attempt" >&2
+    continue
+  fi
+  break
+done
+xvfb_find_window Cromadivinata
+w=$XVFB_WINDOW
+e2e wait-text "$w" 3 25 "Proyecto Final de Programación"
+
+# Keys through XTEST to the focused window: keys sent to a window by name lose
+# Shift under Wine.
+xdotool windowfocus --sync "$w"
+name="Begoña Sáez"
+e2e wait-text "$w" 21 1 "Escribe tu nombre (Maximo 8 letras): "
+xdotool type --delay 60 "$name"
+e2e wait-text "$w" 21 38 "$name"
+xdotool key Return
+e2e wait-text "$w" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
+E2E_STARTED_GAME_AT=$(date +%s.%N)
+xdotool key Return
+e2e board "$w"
+e2e golden "$w" "$source_dir/tests/golden/board_start.png"
+E2E_TRIES=0
+for game in 1 2 3; do
+  read -r E2E_TRIES E2E_FIRST_CLICK E2E_LAST_CLICK <<<"$(e2e play-win "$w")"
+  ((E2E_TRIES > 0)) && break
+  echo "game $game: not solved in ten tries; playing again"
+  E2E_STARTED_GAME_AT=$(date +%s.%N)
+  e2e click "$w" 195 265  # "Volver a jugar"
+  e2e board "$w"
+done
+((E2E_TRIES > 0)) || xvfb_fail "three games without a win"
+[[ $(e2e dialog "$w") == win ]] || xvfb_fail "no win dialog"
+E2E_DIALOG_AT=$(date +%s.%N)
+
+e2e click "$w" 445 265  # "Salir"
+e2e_expect_exit 0
+e2e_expect_won_game_filed "$E2E_GAME_DIR/lista.dat" "$name"
+e2e_pass "under Wine, from \"Año ñandú\": the golden board, a game won in $E2E_TRIES tries and filed as $(e2e_cp437_hex "$name") with stamp $E2E_STAMP"

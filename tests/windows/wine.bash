@@ -1,0 +1,43 @@
+# Helpers of the Windows suite: a private Wine prefix with one persistent server,
+# and launches that survive Wine's own start-up failing once. Sourced, not run.
+
+# Starts Wine in prefix $1 (made when missing) and keeps its server running;
+# says how long Wine's first start took. The display must be there first: Wine's
+# desktop process keeps the display it started on, and every window of the
+# session goes there.
+wine_start() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
+  # No .NET or HTML engines to offer to download: the game needs neither.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  local began=$SECONDS
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    wineboot --init >/dev/null 2>&1 || true
+  fi
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1 || true
+  echo "wine: first start in $((SECONDS - began)) s ($WINEPREFIX)"
+}
+
+wine_stop() {
+  wineserver -k 2>/dev/null || true
+}
+
+# Whether a run's standard error holds Wine's own start-up failure (not the
+# program's): the loader's and the server's messages.
+wine_start_failed() {
+  grep -qE '^(wine: |wineserver: |err:.*(could not load|failed to start))' "$1" 2>/dev/null
+}
+
+# Runs a Windows program and waits for it; retries once, and says so, when it
+# failed at once with Wine's own start-up error. Standard error goes to $WINE_ERR.
+wine_run() {
+  local began=$SECONDS code=0
+  WINE_ERR=$(mktemp)
+  wine "$@" 2>"$WINE_ERR" || code=$?
+  if ((code != 0 && SECONDS - began < 5)) && wine_start_failed "$WINE_ERR"; then
+    echo "wine: start-up failed ($(head -n1 "$WINE_ERR")); retrying once" >&2
+    code=0
+    wine "$@" 2>"$WINE_ERR" || code=$?
+  fi
+  return "$code"
+}
