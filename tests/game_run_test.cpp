@@ -434,7 +434,7 @@ TEST_F(GameRun, AGamesTimeIsItsRealDurationWhenTheWallClockIsSteppedDuringIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host.Install();
+    test_support::StartFreshRun(host);
     std::filesystem::remove("lista.dat");
     host.SetClock(c.start.hour, c.start.minute, c.start.second, c.start.hundredths);
     host.SetTicks(1'000'000);
@@ -493,7 +493,7 @@ TEST_F(GameRun, KeysTypedOnTheBoardOrInADialogAreNotReadByTheList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host.Install();
+    test_support::StartFreshRun(host);
     test_support::AnswerTitleScreen(host, "Ana");
     int stage = 0;
     host.OnScriptEnd([&](ScriptedHost& h) {

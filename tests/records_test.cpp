@@ -450,6 +450,7 @@ TEST_F(RecordsFile, TableWriteCutShortIsUndone) {
   for (const bool reservation : {true, false}) {
     for (const StartingFile& start : StartingFiles()) {
       SCOPED_TRACE(std::string(start.what) + (reservation ? "" : ", no reservation"));
+      ResetProcess();
       host.Install();
       std::filesystem::remove(kFile);
       if (start.bytes) WriteFile(kFile, *start.bytes);
