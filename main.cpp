@@ -69,9 +69,9 @@ void IgnoreClosedPipes() {
 void GiveTheWindowItsIcon(platform::SdlHost& host) {
   constexpr int kWindowIconSize = 64;
   if (!host.HasDisplay()) return;
-  std::vector<std::uint32_t> board;
-  if (DrawIconBoard(DriverDirectory(), board) != kGraphicsOk) return;
-  const IconImage icon = IconAtSize(board, kWindowIconSize);
+  IconImage pegs;
+  if (DrawIconPegs(DriverDirectory(), pegs) != kGraphicsOk) return;
+  const IconImage icon = IconAtSize(pegs, kWindowIconSize);
   host.SetWindowIcon(icon.pixels, icon.size);
 }
 

@@ -23,19 +23,35 @@ constexpr Crop NinePegs{FirstPegX - PegRadius - 2, 0, 3 * PegStep + 3};
 // Four pegs: 96 pixels, a whole multiple of 16 and of 32.
 constexpr Crop FourPegs{FirstPegX - PegRadius - 1, 0, 2 * PegStep + 2};
 constexpr int SmallestNinePegIcon = 48;
+static_assert(FourPegs.left >= NinePegs.left && FourPegs.top >= NinePegs.top &&
+              FourPegs.left + FourPegs.size <= NinePegs.left + NinePegs.size);
 
 // Peg values by try and slot: eight colours, one of them twice.
 constexpr std::array<std::array<PegCode, 3>, 3> IconPegs = {{{3, 6, 1}, {2, 7, 5}, {4, 8, 3}}};
 
-IconImage CropBoard(const std::vector<std::uint32_t>& board, const Crop& crop) {
+// The crop of the screen's picture in its colours: what RenderFrame would give
+// there, without rendering the whole frame.
+IconImage CropScreen(const Crop& crop) {
+  const platform::Screen& screen = platform::TheScreen();
   IconImage image{crop.size, {}};
   image.pixels.reserve(static_cast<std::size_t>(crop.size * crop.size));
   for (int y = crop.top; y < crop.top + crop.size; ++y) {
     for (int x = crop.left; x < crop.left + crop.size; ++x) {
-      image.pixels.push_back(board[static_cast<std::size_t>(y * platform::kScreenWidth + x)]);
+      image.pixels.push_back(platform::kPalette[screen.Pixel(x, y) & 0x0F]);
     }
   }
   return image;
+}
+
+// A square part of an image, from (left, top).
+IconImage Part(const IconImage& image, int left, int top, int size) {
+  IconImage part{size, {}};
+  part.pixels.reserve(static_cast<std::size_t>(size * size));
+  for (int y = top; y < top + size; ++y) {
+    const auto row = image.pixels.begin() + y * image.size + left;
+    part.pixels.insert(part.pixels.end(), row, row + size);
+  }
+  return part;
 }
 
 // Box filter: each output pixel is the area-weighted mean of the source pixels it
@@ -75,7 +91,7 @@ IconImage Resample(const IconImage& source, int size) {
 
 }  // namespace
 
-std::int16_t DrawIconBoard(std::string_view driver_dir, std::vector<std::uint32_t>& board) {
+std::int16_t DrawIconPegs(std::string_view driver_dir, IconImage& pegs) {
   GraphicsStartup();
   std::int16_t driver = 0;
   std::int16_t mode = 0;
@@ -92,13 +108,12 @@ std::int16_t DrawIconBoard(std::string_view driver_dir, std::vector<std::uint32_
       DrawCurrentPeg(guess, SlotCount);
     }
   }
-  board.assign(static_cast<std::size_t>(platform::kScreenWidth * platform::kScreenHeight), 0);
-  platform::RenderFrame(platform::TheScreen(), false, board);
+  pegs = CropScreen(NinePegs);
   return kGraphicsOk;
 }
 
-IconImage IconAtSize(const std::vector<std::uint32_t>& board, int size) {
-  return Resample(CropBoard(board, size < SmallestNinePegIcon ? FourPegs : NinePegs), size);
+IconImage IconAtSize(const IconImage& pegs, int size) {
+  if (size >= SmallestNinePegIcon) return Resample(pegs, size);
+  return Resample(
+      Part(pegs, FourPegs.left - NinePegs.left, FourPegs.top - NinePegs.top, FourPegs.size), size);
 }
-
-IconImage IconCrop(const std::vector<std::uint32_t>& board) { return CropBoard(board, NinePegs); }

@@ -14,15 +14,13 @@ struct IconImage {
 // The icon's sizes in the desktop's icon themes.
 inline constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
-// Draws the board with the icon's pegs and renders it into board (640x480,
-// 0xRRGGBB). Gives InitGraph's result: anything but kGraphicsOk means nothing was
-// drawn. It uses the screen, graphics and Game as a game does, so it belongs
-// before a run starts, which sets them afresh.
-std::int16_t DrawIconBoard(std::string_view driver_dir, std::vector<std::uint32_t>& board);
+// Draws the board with the icon's pegs and gives the corner of it that the icons
+// show: the nine pegs at the board's own resolution (the scalable icon). Gives
+// InitGraph's result: anything but kGraphicsOk means nothing was drawn. It uses
+// the screen, graphics and Game as a game does, so it belongs before a run
+// starts, which sets them afresh.
+std::int16_t DrawIconPegs(std::string_view driver_dir, IconImage& pegs);
 
-// The icon at one size, box-filtered from its crop of the board; small sizes
-// show four pegs instead of nine, so that each stays a recognisable circle.
-IconImage IconAtSize(const std::vector<std::uint32_t>& board, int size);
-
-// The nine pegs' crop at the board's own resolution (the scalable icon).
-IconImage IconCrop(const std::vector<std::uint32_t>& board);
+// The icon at one size, box-filtered from the pegs' corner; small sizes show
+// four pegs instead of nine, so that each stays a recognisable circle.
+IconImage IconAtSize(const IconImage& pegs, int size);

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   platform::ScriptedHost host;
   ResetProcess();
   host.Install();
-  std::vector<std::uint32_t> board;
-  const std::int16_t result = DrawIconBoard(argv[1], board);
+  IconImage pegs;
+  const std::int16_t result = DrawIconPegs(argv[1], pegs);
   if (result != kGraphicsOk) {
     std::fprintf(stderr, "cromadivinata_icon_tool: %s\n", GraphicsErrorText(result).c_str());
     return 1;
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const int size : IconSizes) {
     const std::string name = "cromadivinata-" + std::to_string(size) + ".png";
-    ok = WriteIconPng(out_dir / name, IconAtSize(board, size)) && ok;
+    ok = WriteIconPng(out_dir / name, IconAtSize(pegs, size)) && ok;
   }
-  ok = WriteIconSvg(out_dir / "cromadivinata.svg", IconCrop(board)) && ok;
+  ok = WriteIconSvg(out_dir / "cromadivinata.svg", pegs) && ok;
   return ok ? 0 : 1;
 }
