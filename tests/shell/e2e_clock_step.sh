@@ -14,6 +14,13 @@ if [[ -z $faketime_lib ]]; then
   echo "SKIP: libfaketime is not installed"
   exit 77
 fi
+# Preloaded into a sanitizer build, libfaketime's wrapped clock waits end the
+# game in glibc's "futex facility returned an unexpected error code" abort: the
+# plain and clang++ builds run this case.
+if ldd "$exe" | grep -q 'libasan'; then
+  echo "SKIP: libfaketime cannot be preloaded into a sanitizer build"
+  exit 77
+fi
 offset_file="$E2E_WORK/clock-offset"
 
 xvfb_start 1920x1080x24
@@ -22,9 +29,7 @@ xvfb_start 1920x1080x24
 play_with_step() {
   local what=$1 step=$2 game played shifted_s
   echo "+0" >"$offset_file"
-  # A sanitizer runtime would have to come first; libfaketime only shifts clocks.
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    LD_PRELOAD=$faketime_lib FAKETIME_TIMESTAMP_FILE=$offset_file FAKETIME_NO_CACHE=1 \
+  LD_PRELOAD=$faketime_lib FAKETIME_TIMESTAMP_FILE=$offset_file FAKETIME_NO_CACHE=1 \
     FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start_game
   local w=$XVFB_WINDOW
   grep -q libfaketime "/proc/$XVFB_GAME_PID/maps" || xvfb_fail "$what: the game runs without libfaketime"
