@@ -236,7 +236,9 @@ for (const name of browserNames) {
       await until('the end of the run', () => exitCode(page));
       assert.equal(await exitCode(page), '101');
       assert.match(await page.$eval('#last-output', (e) => e.textContent), /Runtime error 101 at/);
-      await reloadGame(page);
+      // The end panel's button starts the game again.
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
+      await until('the first frame', () => page.evaluate(() => Boolean(document.body.dataset.firstFrame)));
       const list = await listFromTitle(page, 'Luego');
       assert.equal((list.match(/Primero/g) || []).length, 1);
     });
