@@ -4,13 +4,10 @@
 //   cromadivinata_icon_tool <driver dir ending in /> <output dir>
 //
 // writes cromadivinata-<size>.png for every size and cromadivinata.svg.
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,29 +16,14 @@
 #include "game/icon_art.h"
 #include "game/process_reset.h"
 #include "platform/graphics.h"
+#include "platform/image_dump.h"
 #include "platform/script/scripted_host.h"
 
 namespace {
 
 bool WriteIconPng(const std::filesystem::path& path, const IconImage& image) {
-  std::vector<png_byte> bytes;
-  bytes.reserve(image.pixels.size() * 3);
-  for (const std::uint32_t rgb : image.pixels) {
-    bytes.push_back(static_cast<png_byte>(rgb >> 16));
-    bytes.push_back(static_cast<png_byte>(rgb >> 8));
-    bytes.push_back(static_cast<png_byte>(rgb));
-  }
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.size);
-  png.height = static_cast<png_uint_32>(image.size);
-  png.format = PNG_FORMAT_RGB;
-  const bool written =
-      png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), image.size * 3, nullptr) != 0;
-  if (!written)
-    std::fprintf(stderr, "cromadivinata_icon_tool: %s: %s\n", path.c_str(), png.message);
-  png_image_free(&png);
+  const bool written = platform::WriteRgbPng(path, image.pixels, image.size, image.size);
+  if (!written) std::fprintf(stderr, "cromadivinata_icon_tool: %s: cannot write\n", path.c_str());
   return written;
 }
 

@@ -14,18 +14,21 @@ constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kS
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> rgb) {
-  if (rgb.size() < kFramePixels) return false;
-  std::vector<png_byte> bytes(kFramePixels * 3);
-  for (std::size_t i = 0; i < kFramePixels; ++i) {
+bool WriteRgbPng(const std::filesystem::path& path, std::span<const std::uint32_t> rgb, int width,
+                 int height) {
+  if (width <= 0 || height <= 0) return false;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (rgb.size() < pixels) return false;
+  std::vector<png_byte> bytes(pixels * 3);
+  for (std::size_t i = 0; i < pixels; ++i) {
     bytes[3 * i] = static_cast<png_byte>(rgb[i] >> 16);
     bytes[3 * i + 1] = static_cast<png_byte>(rgb[i] >> 8);
     bytes[3 * i + 2] = static_cast<png_byte>(rgb[i]);
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
   // Encoded in memory and written through a stream, which takes the path in the
   // system's own form (wide on Windows), where libpng takes only a narrow name.
@@ -42,6 +45,10 @@ bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> 
   std::ofstream file(path, std::ios::binary);
   file.write(encoded.data(), static_cast<std::streamsize>(size));
   return static_cast<bool>(file.flush());
+}
+
+bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> rgb) {
+  return WriteRgbPng(path, rgb, kScreenWidth, kScreenHeight);
 }
 
 bool WriteScreenPng(const std::filesystem::path& path, const Screen& screen, bool cursor_on) {

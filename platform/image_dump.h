@@ -18,7 +18,11 @@ struct RgbImage {
   std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
 };
 
-// Writes a 640x480 frame of 0xRRGGBB pixels as an 8-bit RGB PNG; false on failure.
+// Writes width x height pixels of 0xRRGGBB, row by row, as an 8-bit RGB PNG;
+// false on failure (too few pixels among them).
+bool WriteRgbPng(const std::filesystem::path& path, std::span<const std::uint32_t> rgb, int width,
+                 int height);
+// A whole 640x480 frame.
 bool WritePng(const std::filesystem::path& path, std::span<const std::uint32_t> rgb);
 // Renders what the screen shows (RenderFrame) and writes it as a PNG.
 bool WriteScreenPng(const std::filesystem::path& path, const Screen& screen,

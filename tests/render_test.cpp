@@ -118,6 +118,22 @@ TEST(ImageDump, PngKeepsEveryPixelOfTheFrame) {
   EXPECT_FALSE(platform::WritePng("/nonexistent-directory/frame.png", Render(*screen).rgb));
 }
 
+TEST(ImageDump, PngOfAnySizeRoundTripsAndNeedsAllItsPixels) {
+  // Wider than high, so that a swapped width and height shows.
+  const std::vector<std::uint32_t> pixels = {0xFF0000, 0x00FF00, 0x0000FF,
+                                             0x123456, 0xFFFFFF, 0x000000};
+  const auto path = std::filesystem::temp_directory_path() / "render_test_small.png";
+  ASSERT_TRUE(platform::WriteRgbPng(path, pixels, 3, 2));
+  const auto image = platform::ReadPng(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_EQ(image->pixels, pixels);
+  EXPECT_FALSE(platform::WriteRgbPng(path, pixels, 4, 2)) << "two pixels short";
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(ImageDump, TextDumpShowsCharactersColoursAndCursor) {
   auto screen = std::make_unique<Screen>();
   const std::string greeting =
