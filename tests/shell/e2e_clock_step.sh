@@ -17,7 +17,8 @@ fi
 # Preloaded into a sanitizer build, libfaketime's wrapped clock waits end the
 # game in glibc's "futex facility returned an unexpected error code" abort: the
 # plain and clang++ builds run this case.
-if ldd "$exe" | grep -q 'libasan'; then
+linked=$(ldd "$exe" 2>/dev/null || true)
+if [[ $linked == *libasan* ]]; then
   echo "SKIP: libfaketime cannot be preloaded into a sanitizer build"
   exit 77
 fi
