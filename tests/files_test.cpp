@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/process_reset.h"
 #include "platform/runtime.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
@@ -35,6 +36,7 @@ using platform::FileOp;
 
 class Files : public ::testing::Test {
  protected:
+  Files() { ResetProcess(); }
   ~Files() override {
     platform::SetFileFaultHook({});
     if (file.IsOpen()) platform::CloseFile(file);
