@@ -4,6 +4,7 @@
 'use strict';
 (() => {
   const width = 640;
+  const barHeight = 24;  // CSS pixels of the strip under the picture for the page's controls
   const height = 480;
   const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
@@ -61,7 +62,11 @@
     const factor = Math.max(1, Math.min(Math.floor(deviceWidth / width),
                                         Math.floor(deviceHeight / height)));
     const left = Math.max(0, Math.floor((deviceWidth - width * factor) / 2));
-    const top = Math.max(0, Math.floor((deviceHeight - height * factor) / 2));
+    // Centred, in the room left above a strip for the page's controls when
+    // there is room for one.
+    const free = deviceHeight - height * factor;
+    const strip = free >= barHeight * ratio ? barHeight * ratio : 0;
+    const top = Math.max(0, Math.floor((free - strip) / 2));
     canvas.style.width = (width * factor) / ratio + 'px';
     canvas.style.height = (height * factor) / ratio + 'px';
     canvas.style.left = onLayoutGrid(left, ratio) + 'px';
@@ -73,7 +78,7 @@
     const below = (deviceHeight - top - height * factor) / ratio;
     const beside = left / ratio;
     bar.hidden = false;
-    if (below >= 28) {
+    if (below >= barHeight) {
       bar.className = 'below';
       bar.style.width = '';
     } else if (beside >= 140) {
