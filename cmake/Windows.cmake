@@ -109,3 +109,12 @@ else()
   message(STATUS "makensis not found (Debian package nsis): no installer target")
   add_custom_target(cromadivinata_packages DEPENDS cromadivinata_zip)
 endif()
+
+# The benchmarks' minimal SDL2 program, cross-built the same way, for the Windows
+# start-up figure of bench/run-all --windows.
+if(NOT CROMADIVINATA_BENCHMARKS)
+  add_executable(cromadivinata_sdl_baseline ${CMAKE_SOURCE_DIR}/bench/sdl_baseline.cpp)
+  target_compile_definitions(cromadivinata_sdl_baseline PRIVATE SDL_MAIN_HANDLED)
+  target_link_libraries(cromadivinata_sdl_baseline PRIVATE SDL2::SDL2)
+  set_target_properties(cromadivinata_sdl_baseline PROPERTIES WIN32_EXECUTABLE ON)
+endif()
