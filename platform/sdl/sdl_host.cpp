@@ -173,6 +173,7 @@ WindowKey KeypadKey(SDL_Keycode sym) {
 
 WindowKey ToWindowKey(const SDL_Keysym& keysym, char& letter) {
   const SDL_Keycode sym = keysym.sym;
+  if (IsPauseKey(sym, (keysym.mod & KMOD_CTRL) != 0)) return WindowKey::kPause;
   if (sym >= SDLK_a && sym <= SDLK_z) {
     letter = static_cast<char>(sym);
     return WindowKey::kLetter;
@@ -240,8 +241,6 @@ WindowKey ToWindowKey(const SDL_Keysym& keysym, char& letter) {
       return WindowKey::kMinus;
     case SDLK_EQUALS:
       return WindowKey::kEquals;
-    case SDLK_PAUSE:
-      return WindowKey::kPause;
     case SDLK_SCROLLLOCK:
       return WindowKey::kScrollLock;
     default:
@@ -642,8 +641,8 @@ void SdlHost::PostPointer(MouseEventKind kind, std::uint8_t button, int window_x
 
 void SdlHost::HandleKey(const SDL_Event& event) {
   const SDL_Keysym& keysym = event.key.keysym;
-  if (IsModifierKey(keysym.sym)) return;
   const Uint16 mod = keysym.mod;
+  if (IsModifierKey(keysym.sym) && !IsPauseKey(keysym.sym, (mod & KMOD_CTRL) != 0)) return;
   const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
   WindowModifiers modifiers;
   modifiers.shift = (mod & KMOD_SHIFT) != 0;

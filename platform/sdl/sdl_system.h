@@ -24,6 +24,8 @@ void EndBoxWithProcess();
 // Sleeps at most timeout_ms with no window to wait on; an interrupt or a close
 // request ends it early.
 void SleepWithoutWindow(int timeout_ms);
+// Whether an SDL key code is the Pause key (Ctrl+Pause is the game's Ctrl-Break).
+bool IsPauseKey(int keycode, bool ctrl);
 // The local time of day, to the hundredth.
 TimeOfDay LocalTimeOfDay();
 

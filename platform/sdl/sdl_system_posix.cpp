@@ -1,4 +1,5 @@
 // The SDL host's system needs on POSIX systems (Linux): signals, sleep, clock.
+#include <SDL.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -75,6 +76,8 @@ void SleepWithoutWindow(int timeout_ms) {
   // Nothing can arrive but a signal, which ends the sleep early.
   poll(nullptr, 0, timeout_ms);
 }
+
+bool IsPauseKey(int keycode, bool) { return keycode == SDLK_PAUSE; }
 
 TimeOfDay LocalTimeOfDay() {
   timespec now{};

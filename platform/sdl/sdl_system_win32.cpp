@@ -1,5 +1,6 @@
 // The SDL host's system needs on Windows: console events, sleep, clock. The
 // window's own close, a log-off and Ctrl+Pause in the window come through SDL.
+#include <SDL.h>
 #include <windows.h>
 
 #include <atomic>
@@ -52,6 +53,13 @@ void EndBoxWithProcess() {}
 
 void SleepWithoutWindow(int timeout_ms) {
   WaitForSingleObject(wake_event, static_cast<DWORD>(timeout_ms));
+}
+
+// Windows turns Ctrl+Pause into its own Ctrl+Break key (VK_CANCEL), and Wine
+// reports it as Ctrl+Num Lock: the PC keyboard's Pause sends Ctrl's and Num
+// Lock's codes.
+bool IsPauseKey(int keycode, bool ctrl) {
+  return keycode == SDLK_PAUSE || keycode == SDLK_CANCEL || (ctrl && keycode == SDLK_NUMLOCKCLEAR);
 }
 
 TimeOfDay LocalTimeOfDay() {

@@ -1,7 +1,7 @@
 # End to end under Wine: the portable zip unpacked into a folder named "Año ñandú",
 # its executable started there, a name with ñ and á typed, the empty board against
 # the golden picture, a game won from the feedback pegs, "Salir", exit code 0, and
-# "lista.dat" in the zip's folder byte for byte.
+# "lista.dat" in the zip's folder byte for byte; then Ctrl+Pause ending a run with 255.
 # Usage: bash e2e_wine.sh <windows build dir> <source dir> <zip> <installer>
 set -euo pipefail
 build_dir=$1
@@ -65,4 +65,15 @@ E2E_DIALOG_AT=$(date +%s.%N)
 e2e click "$w" 445 265  # "Salir"
 e2e_expect_exit 0
 e2e_expect_won_game_filed "$E2E_GAME_DIR/lista.dat" "$name"
-e2e_pass "under Wine, from \"Año ñandú\": the golden board, a game won in $E2E_TRIES tries and filed as $(e2e_cp437_hex "$name") with stamp $E2E_STAMP"
+# Ctrl+Pause in the window, as on Linux: ^C and exit code 255, nothing filed.
+rm -f lista.dat
+xvfb_launch wine ./cromadivinata.exe
+xvfb_find_window Cromadivinata
+xdotool windowfocus --sync "$XVFB_WINDOW"
+e2e wait-text "$XVFB_WINDOW" 21 1 "Escribe tu nombre (Maximo 8 letras): "
+xdotool key ctrl+Pause
+e2e_expect_exit 255
+grep -q '^^C' stdout.txt || xvfb_fail "no ^C after Ctrl+Pause: $(cat stdout.txt)"
+[[ ! -e lista.dat ]] || xvfb_fail "Ctrl+Pause filed something"
+
+e2e_pass "under Wine, from \"Año ñandú\": the golden board, a game won in $E2E_TRIES tries and filed as $(e2e_cp437_hex "$name") with stamp $E2E_STAMP; Ctrl+Pause ends with 255"
