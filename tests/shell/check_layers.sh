@@ -50,6 +50,10 @@ run_case() {
   local expect=$1 entry=$2
   local file=${entry%%|*} line=${entry#*|}
   rm -rf "${scratch:?}"/*
+  # Dot files in the layers' folders, as the tree has: the patterns must never
+  # be taken for file names.
+  mkdir -p "$scratch"/{board,game,records,state}
+  touch "$scratch"/{board,game,records,state}/.clang-tidy
   mkdir -p "$scratch/$(dirname "$file")"
   printf '// A scratch file.\n%s\n' "$line" >"$scratch/$file"
   local output status=0
