@@ -10,10 +10,13 @@ wine_start() {
   # No .NET or HTML engines to offer to download: the game needs neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   local began=$SECONDS
+  # The persistent server first: a second one refuses to start (code 2) while
+  # the prefix's first start still has its own server running.
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     wineboot --init >/dev/null 2>&1 || true
   fi
-  wineserver -p
   wine cmd /c exit >/dev/null 2>&1 || true
   echo "wine: first start in $((SECONDS - began)) s ($WINEPREFIX)"
 }
