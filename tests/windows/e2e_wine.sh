@@ -1,7 +1,8 @@
 # End to end under Wine: the portable zip unpacked into a folder named "Año ñandú",
 # its executable started there, a name with ñ and á typed, the empty board against
 # the golden picture, a game won from the feedback pegs, "Salir", exit code 0, and
-# "lista.dat" in the zip's folder byte for byte; then Ctrl+Pause ending a run with 255.
+# "lista.dat" in the zip's folder byte for byte; then Ctrl+Pause ending a run with
+# 255, and a failed run's report in a message box.
 # Usage: bash e2e_wine.sh <windows build dir> <source dir> <zip> <installer>
 set -euo pipefail
 build_dir=$1
@@ -76,4 +77,25 @@ e2e_expect_exit 255
 grep -q '^^C' stdout.txt || xvfb_fail "no ^C after Ctrl+Pause: $(cat stdout.txt)"
 [[ ! -e lista.dat ]] || xvfb_fail "Ctrl+Pause filed something"
 
-e2e_pass "under Wine, from \"Año ñandú\": the golden board, a game won in $E2E_TRIES tries and filed as $(e2e_cp437_hex "$name") with stamp $E2E_STAMP; Ctrl+Pause ends with 255"
+# A run that ends with an error shows its report in a message box (the program
+# has no console): the driver folder gone, graphics cannot start, exit code 2.
+mv bgi bgi.away
+xvfb_launch wine ./cromadivinata.exe
+xvfb_find_window Cromadivinata
+xdotool windowfocus --sync "$XVFB_WINDOW"
+e2e wait-text "$XVFB_WINDOW" 21 1 "Escribe tu nombre (Maximo 8 letras): "
+xdotool type --delay 60 "Ana"
+xdotool key Return
+e2e wait-text "$XVFB_WINDOW" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
+xdotool key Return
+XVFB_WINDOW=
+xvfb_find_window "Cromadivinata: error"
+xvfb_shot "$E2E_WORK/box.png"
+xdotool windowfocus --sync "$XVFB_WINDOW"
+xdotool key Return
+e2e_expect_exit 2
+grep -q 'Error de graficas: Device driver file not found (EGAVGA.BGI)' stdout.txt ||
+  xvfb_fail "not the graphics error: $(cat stdout.txt)"
+mv bgi.away bgi
+
+e2e_pass "under Wine, from \"Año ñandú\": the golden board, a game won in $E2E_TRIES tries and filed as $(e2e_cp437_hex "$name") with stamp $E2E_STAMP; Ctrl+Pause ends with 255; a failed run's report is shown in a message box"
