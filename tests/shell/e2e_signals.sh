@@ -1,7 +1,8 @@
 # End to end, SIGTERM and SIGHUP as the window's close request, each signal on
 # each screen: the title screen ends the run, the board leaves as its "Salir",
 # the loss dialog as "Salir", the list as S, and the win dialog as "Salir" with
-# the win still filed; every one ends with exit code 0. Then the display going
+# the win still filed; every one ends with exit code 0. SIGINT stays Ctrl-Break
+# (^C and 255 at a text screen, a win still filed). Then the display going
 # away (the test's own Xvfb killed) while the win dialog is up: the win is filed
 # and the run ends with exit code 69.
 # Usage: bash e2e_signals.sh <executable> <build dir> <source dir>
@@ -64,6 +65,33 @@ for signal in TERM HUP; do
   done
 done
 
+# --- SIGINT stays Ctrl-Break: it ends the run with ^C and 255 at a text screen,
+# at once where one is reading and otherwise when the next one starts; a win in
+# its dialog is still filed first, and a run left by "Salir" before any text
+# screen ends as usual.
+reach title "Sig INT"
+kill -s INT "$XVFB_GAME_PID"
+e2e_expect_exit 255
+cmp -s stdout.txt <(printf '^C\n') || xvfb_fail "SIGINT at the last prompt: standard output is \"$(cat -A stdout.txt)\", not ^C"
+[[ ! -e lista.dat ]] || xvfb_fail "SIGINT on the title screen created lista.dat"
+
+reach win "Sig INT"
+kill -s INT "$XVFB_GAME_PID"
+sleep 0.5
+kill -0 "$XVFB_GAME_PID" 2>/dev/null || xvfb_fail "SIGINT ended the run in the win dialog"
+e2e click "$w" 320 265 # "Mejores jugadores"
+e2e_expect_exit 255
+cmp -s stdout.txt <(printf '^C\n') || xvfb_fail "SIGINT in the win dialog: standard output is \"$(cat -A stdout.txt)\", not ^C"
+e2e_expect_won_game_filed lista.dat "Sig INT"
+
+reach board "Sig INT"
+kill -s INT "$XVFB_GAME_PID"
+sleep 0.5
+e2e click "$w" 514 445 # "Salir"
+e2e_expect_exit 0
+[[ ! -s stdout.txt ]] || xvfb_fail "SIGINT on the board, then Salir, wrote \"$(cat stdout.txt)\""
+echo "SIGINT: 255 at the title screen and at the list after the win dialog (the win filed), 0 after Salir"
+
 # --- The display's end in the win dialog.
 reach win "Sin pantalla"
 kill "$XVFB_PID"
@@ -72,4 +100,4 @@ XVFB_PID=
 e2e_expect_exit 69
 e2e_expect_won_game_filed lista.dat "Sin pantalla"
 grep -q "display went away" stderr.txt || xvfb_fail "no word of the display's end: $(cat stderr.txt)"
-e2e_pass "SIGTERM and SIGHUP on five screens each; the display's end files the win (stamp $E2E_STAMP), exit code 69"
+e2e_pass "SIGTERM and SIGHUP on five screens each; SIGINT as Ctrl-Break; the display's end files the win (stamp $E2E_STAMP), exit code 69"
