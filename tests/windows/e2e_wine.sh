@@ -23,6 +23,17 @@ unzip -q "$zip" -d "$folder"
 E2E_GAME_DIR="$folder/Cromadivinata"
 cd "$E2E_GAME_DIR"
 
+# What the zip must carry besides the game: the read-me and every notice, the
+# fonts' among them, and the source offer.
+for file in LEEME.txt licencias/COPYING.txt licencias/FUENTE.txt licencias/SDL2.txt \
+  licencias/console-data.copyright licencias/hershey-fonts.copyright; do
+  [[ -s $file ]] || xvfb_fail "not in the zip: $file"
+done
+grep -q '^ENGLISH' LEEME.txt || xvfb_fail "the read-me has no English part"
+# A GUI program: double-clicked, it opens no console window.
+headers=$(x86_64-w64-mingw32-objdump -p cromadivinata.exe)
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || xvfb_fail "cromadivinata.exe is not a GUI program"
+
 # Wine's own start-up failing at once is retried once.
 for attempt in 1 2; do
   xvfb_launch wine ./cromadivinata.exe
