@@ -33,6 +33,9 @@ grep -q '^ENGLISH' LEEME.txt || xvfb_fail "the read-me has no English part"
 # A GUI program: double-clicked, it opens no console window.
 headers=$(x86_64-w64-mingw32-objdump -p cromadivinata.exe)
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || xvfb_fail "cromadivinata.exe is not a GUI program"
+# The icon that Explorer and the Start-menu shortcut show: a group-icon resource
+# (type 14) among the resource directory's types.
+grep -qE '^[0-9a-f]{3}   Entry: ID: 0x00000e,' <<<"$headers" || xvfb_fail "cromadivinata.exe has no icon"
 
 # Wine's own start-up failing at once is retried once.
 for attempt in 1 2; do
