@@ -243,7 +243,7 @@ for (const name of browserNames) {
       assert.equal((list.match(/Primero/g) || []).length, 1);
     });
 
-    test('Alt+Enter toggles fullscreen, at a whole factor', async () => {
+    test('Alt+Enter and the button under the picture toggle fullscreen, at a whole factor', async () => {
       const page = await openGame(await fresh(), server.url);
       await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
       await press(page, 'Enter', ['Alt']);
@@ -260,6 +260,11 @@ for (const name of browserNames) {
       assert.ok(Number.isInteger(fit.factor) && fit.factor >= 1);
       await press(page, 'Enter', ['Alt']);
       await until('fullscreen left', () => page.evaluate(() => !document.fullscreenElement));
+      // The button under the picture does the same.
+      await page.click('#fullscreen');
+      await until('fullscreen from the button', () => page.evaluate(() => Boolean(document.fullscreenElement)));
+      await press(page, 'Enter', ['Alt']);
+      await until('fullscreen left again', () => page.evaluate(() => !document.fullscreenElement));
       // The keys went to the page, not to the name being typed.
       const dump = (await gameState(page)).dump;
       assert.match(dumpRow(dump, 20), /letras\): +$/);
