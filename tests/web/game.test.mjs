@@ -131,6 +131,13 @@ for (const name of browserNames) {
       await waitDump(page, 'the board', (d) => d.endsWith('mode graphics\n'));
       await clickSecret(page);
       await until('the win dialog', () => dialogShown(page));
+      // Leaving the tab now would lose the win: the browser asks first, and staying keeps the dialog.
+      const asked = new Promise((resolve) => {
+        page.once('dialog', async (dialog) => { resolve(dialog.type()); await dialog.dismiss(); });
+      });
+      await page.evaluate(() => { setTimeout(() => location.reload(), 0); });
+      assert.equal(await Promise.race([asked, sleep(5000).then(() => 'no dialog')]), 'beforeunload');
+      assert.ok(await dialogShown(page));
       await clickPicture(page, ...dialogButtons.best);
       const list = await waitDump(page, 'the best players', (d) => d.includes('LOS MEJORES JUGADORES'));
       assert.match(list, /Toñé/);

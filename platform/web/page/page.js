@@ -163,6 +163,13 @@
   canvas.addEventListener('dblclick', (event) => event.preventDefault());
   document.addEventListener('selectstart', (event) => { if (event.target !== keys) event.preventDefault(); });
   window.addEventListener('pagehide', () => { if (running()) Module._CromaCloseRequest(); });
+  // A closing tab cannot wait for the game to file a win, so while a game or its
+  // dialog is up the browser asks the player to confirm leaving.
+  window.addEventListener('beforeunload', (event) => {
+    if (!running() || textMode) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   function ended(code) {
     document.body.dataset.exitCode = String(code);
