@@ -11,9 +11,11 @@
 # missing, then prepares a work directory; the script's own name names its
 # artifacts directory.
 e2e_init() {
-  exe=$1
-  build_dir=$2
-  source_dir=$3
+  # Absolute, because the game runs in a scratch folder of its own: a script
+  # started by hand with relative paths works as it does under CTest.
+  exe=$(realpath "$1")
+  build_dir=$(realpath "$2")
+  source_dir=$(realpath "$3")
   local tool
   for tool in Xvfb xdotool xwd convert python3 cc; do
     if ! command -v "$tool" >/dev/null; then
