@@ -76,7 +76,12 @@ else
   xvfb_start 1280x1024x24
   # Each limit gives: no start at all (the loader's own failure, 127), the
   # named cause with the code of the step that failed, or a game that runs
-  # (its title screen then ends on SIGTERM with 0). Nothing else.
+  # (its title screen then ends on SIGTERM with 0). Nothing else, but for one
+  # failure of the X library's own: an allocation that fails at one exact
+  # point inside it makes it assert and abort (134, "[xcb]" on standard
+  # error), where no caller can step in; which limit meets that point moves
+  # with the locale and the libraries' versions.
+  library_abort() { [[ $code == 134 && $err == *"[xcb]"* ]]; }
   try_limit() {
     local option=$1 value=$2 game
     rm -f lista.dat
@@ -118,7 +123,7 @@ else
       try_limit --as $((megabytes << 20))
       if [[ ($code == 0 || $code == 71) && $err == *"not enough memory"* ]]; then
         named=$((named + 1))
-      elif [[ $code == 0 && -z $err ]] || [[ $code == 127 ]]; then
+      elif [[ $code == 0 && -z $err ]] || [[ $code == 127 ]] || library_abort; then
         :
       else
         fail "$megabytes MB: exit code $code, \"$err\""
