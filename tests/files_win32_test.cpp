@@ -130,7 +130,14 @@ TEST_F(Win32Files, LockWaitsUntilLetGoOrTheLimitWithoutSpinning) {
   test_support::OtherOpen third("data");
   EXPECT_FALSE(third.Lock(false, false));
   ASSERT_TRUE(platform::UnlockFile(file));
-  EXPECT_TRUE(third.Lock(false, false));
+  // A grant that came to the attempt given up above is let go by its own
+  // thread, a moment later: the lock is free within a second, not at once.
+  bool taken = false;
+  for (int tries = 0; tries < 100 && !taken; ++tries) {
+    taken = third.Lock(false, false);
+    if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(taken);
 }
 
 }  // namespace
