@@ -11,11 +11,12 @@ file(GLOB _web_game_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/records/*.cpp)
 # PNG pictures are for the native tests; the file back end is the browser's,
 # and the system's other services are the POSIX ones that emscripten's C library has.
-list(FILTER _web_game_sources EXCLUDE REGEX "/platform/(image_dump|files_[a-z0-9]+|system_[a-z0-9]+)\\.cpp$")
+list(FILTER _web_game_sources EXCLUDE REGEX "/platform/(image_dump|files_[a-z0-9_]+|system_[a-z0-9]+)\\.cpp$")
 list(APPEND _web_game_sources ${CMAKE_SOURCE_DIR}/platform/system_posix.cpp)
 add_library(cromadivinata_web_game OBJECT
   ${_web_game_sources} ${CROMADIVINATA_GENERATED_SOURCES}
-  ${CMAKE_SOURCE_DIR}/platform/files_web.cpp ${_web_dir}/web_host.cpp ${_web_dir}/web_keys.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/files_web.cpp ${CMAKE_SOURCE_DIR}/platform/files_posix_calls.cpp
+  ${_web_dir}/web_host.cpp ${_web_dir}/web_keys.cpp)
 target_include_directories(cromadivinata_web_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(cromadivinata_web_game PRIVATE
   CROMADIVINATA_DRIVER_DIR="${CROMADIVINATA_DRIVER_DIR}")

@@ -3,9 +3,10 @@
 // sets IoResult (runtime.h) to 0 or to one of the error numbers below.
 //
 // The layer is two parts. files.cpp is shared by every system: the error
-// numbers, the errno table, the fault hook. A back end (files_posix.cpp, and
-// one file per further system) defines every operation declared below under
-// "Back end", keeping to the contract written beside each one and these rules:
+// numbers, the errno table, the fault hook. A back end (files_posix.cpp and
+// files_web.cpp, both over files_posix_calls.cpp, and files_win32.cpp) defines
+// every operation declared below under "Back end", keeping to the contract
+// written beside each one and these rules:
 //  - every system call it makes runs through file_backend.h's CallWithFaults
 //    (or asks AskFileFault itself before it), so that tests can fail it;
 //  - it reports through FileSucceeded and FileFailed, with the errno value

@@ -1,9 +1,10 @@
-// The file layer's back end over POSIX descriptors (Linux).
+// The file layer's back end on Linux: what it does beyond the POSIX calls it
+// shares with the browser (files_posix_calls.cpp): flock with a time limit,
+// space reserved with fallocate, the file-size limit and its signal, fsync.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +15,7 @@
 
 #include "platform/file_backend.h"
 #include "platform/files.h"
-#include "platform/runtime.h"
+#include "platform/files_posix_calls.h"
 
 #ifndef sigev_notify_thread_id
 #define sigev_notify_thread_id _sigev_un._tid
@@ -22,23 +23,6 @@
 
 namespace platform {
 namespace {
-
-int Descriptor(const FileHandle& file) { return static_cast<int>(file.handle); }
-
-// 0, or the errno value of a call that returned a negative result.
-int ErrnoOf(long result) { return result < 0 ? errno : 0; }
-
-// A write past the file-size limit would kill the game with SIGXFSZ; ignored,
-// the write fails with EFBIG instead and the run ends with its report.
-void IgnoreFileSizeSignal() {
-  static const bool done = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)done;
-}
-
-constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
 
 // The lock's time limit: a per-thread timer whose signal interrupts the
 // blocked flock. It repeats after the first expiry, so that a signal that
@@ -90,88 +74,23 @@ class LockTimer {
   bool armed_ = false;
 };
 
-// Opens name with flags and keeps it only when it is a regular file.
-bool OpenRegular(FileHandle& file, const char* name, int flags) {
-  file.handle = FileHandle::kNoHandle;
-  // O_NONBLOCK: a FIFO or a device must not hold the game up before it is
-  // refused; on a regular file it changes nothing.
-  int fd = -1;
-  if (const int error = CallWithFaults(FileOp::kOpen,
-                                       [&] {
-                                         fd = ::open(name, flags | O_NONBLOCK);
-                                         return ErrnoOf(fd);
-                                       });
-      error != 0) {
-    return FileFailed(FileOp::kOpen, error);
-  }
-  struct stat info {};
-  int error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(fd, &info)); });
-  if (error == 0 && !S_ISREG(info.st_mode))
-    error = EACCES;  // only a regular file is ever read or written
-  if (error != 0) {
-    ::close(fd);
-    return FileFailed(FileOp::kStat, error);
-  }
-  file.handle = fd;
-  return FileSucceeded();
-}
-
-// Whether name is, without following a link, the open file itself.
-int SameFile(const FileHandle& file, const char* name, bool& same) {
-  same = false;
-  struct stat open_info {};
-  struct stat named {};
-  int error =
-      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &open_info)); });
-  if (error == 0)
-    error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::lstat(name, &named)); });
-  if (error == ENOENT) return 0;
-  if (error != 0) return error;
-  same = S_ISREG(named.st_mode) && named.st_dev == open_info.st_dev &&
-         named.st_ino == open_info.st_ino;
-  return 0;
-}
-
 }  // namespace
 
-bool OpenExisting(FileHandle& file, const char* name) {
-  return OpenRegular(file, name, kOpenFlags);
-}
+// The folder is on a disk, ready at every open.
+void AwaitFolder() {}
 
-bool OpenForReading(FileHandle& file, const char* name) {
-  return OpenRegular(file, name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-}
+// Nothing is kept beside a descriptor: the kernel holds its name and its lock.
+int KeepDescriptor(int, const char*) { return 0; }
+void ForgetDescriptor(int) {}
 
-bool CreateNew(FileHandle& file, const char* name, bool& created) {
-  file.handle = FileHandle::kNoHandle;
-  created = false;
-  int fd = -1;
-  const int error = CallWithFaults(FileOp::kCreate, [&] {
-    fd = ::open(name, kOpenFlags | O_CREAT | O_EXCL, 0666);
-    return ErrnoOf(fd);
-  });
-  // Made meanwhile by another game: use it. A dangling link also ends here,
-  // and its open then reports the missing file.
-  if (error == EEXIST) return OpenExisting(file, name);
-  if (error != 0) return FileFailed(FileOp::kCreate, error);
-  file.handle = fd;
-  created = true;
-  return FileSucceeded();
-}
-
-bool NamesFile(FileHandle& file, const char* name, bool& same) {
-  const int error = SameFile(file, name, same);
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
-}
-
-bool RemoveFile(FileHandle& file, const char* name) {
-  bool same = false;
-  int error = SameFile(file, name, same);
-  // Never another file that took the name meanwhile.
-  if (error == 0 && same)
-    error = CallWithFaults(FileOp::kRemove, [&] { return ErrnoOf(::unlink(name)); });
-  if (error == ENOENT) error = 0;
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
+// A write past the file-size limit would kill the game with SIGXFSZ; ignored,
+// the write fails with EFBIG instead and the run ends with its report.
+void BeforeGrowing() {
+  static const bool done = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
 }
 
 bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
@@ -199,70 +118,9 @@ bool UnlockFile(FileHandle& file) {
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kLock, error);
 }
 
-bool FileLength(FileHandle& file, std::int64_t& length) {
-  struct stat info {};
-  const int error =
-      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &info)); });
-  if (error != 0) return FileFailed(FileOp::kStat, error);
-  length = info.st_size;
-  return FileSucceeded();
-}
-
-bool SeekFile(FileHandle& file, std::int64_t offset) {
-  const int error = CallWithFaults(FileOp::kSeek, [&] {
-    return ErrnoOf(::lseek(Descriptor(file), static_cast<off_t>(offset), SEEK_SET));
-  });
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSeek, error);
-}
-
-std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
-  std::size_t total = 0;
-  while (total < buffer.size()) {
-    const FileFault fault = AskFileFault(FileOp::kRead);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) {
-      FileFailed(FileOp::kRead, fault.error);
-      return total;
-    }
-    std::size_t chunk = buffer.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    const ssize_t got = ::read(Descriptor(file), buffer.data() + total, chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      FileFailed(FileOp::kRead, errno);
-      return total;
-    }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  IoResult = (total == 0 || total == buffer.size()) ? 0 : kReadFault;
-  return total;
-}
-
-bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  IgnoreFileSizeSignal();
-  std::size_t total = 0;
-  while (total < bytes.size()) {
-    const FileFault fault = AskFileFault(FileOp::kWrite);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) return FileFailed(FileOp::kWrite, fault.error);
-    std::size_t chunk = bytes.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    const ssize_t put = ::pwrite(Descriptor(file), bytes.data() + total, chunk,
-                                 static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return FileFailed(FileOp::kWrite, errno);
-    }
-    if (put == 0) return FileFailed(FileOp::kWrite, ENOSPC);
-    total += static_cast<std::size_t>(put);
-  }
-  return FileSucceeded();
-}
-
 bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved) {
   reserved = false;
-  IgnoreFileSizeSignal();
+  BeforeGrowing();
   const int error = CallWithFaults(FileOp::kReserve, [&] {
     return ErrnoOf(
         ::fallocate(Descriptor(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)));
@@ -285,35 +143,10 @@ bool FileSizeLimit(std::int64_t& limit) {
   return FileSucceeded();
 }
 
-bool TruncateFile(FileHandle& file, std::int64_t length) {
-  IgnoreFileSizeSignal();
-  const int error = CallWithFaults(FileOp::kTruncate, [&] {
-    return ErrnoOf(::ftruncate(Descriptor(file), static_cast<off_t>(length)));
-  });
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kTruncate, error);
-}
-
 bool SyncFile(FileHandle& file) {
   const int error =
       CallWithFaults(FileOp::kSync, [&] { return ErrnoOf(::fsync(Descriptor(file))); });
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSync, error);
-}
-
-bool CloseFile(FileHandle& file) {
-  const int fd = Descriptor(file);
-  file.handle = FileHandle::kNoHandle;
-  const FileFault fault = AskFileFault(FileOp::kClose);
-  // The descriptor is gone whatever close says, even on EINTR: never retried.
-  const int result = ::close(fd);
-  int error = fault.error != 0 ? fault.error : (result != 0 ? errno : 0);
-  if (error == EINTR) error = 0;
-  if (error != 0) return FileFailed(FileOp::kClose, error);
-  return FileSucceeded();
-}
-
-void AbandonFile(FileHandle& file) {
-  if (file.IsOpen()) ::close(Descriptor(file));
-  file.handle = FileHandle::kNoHandle;
 }
 
 }  // namespace platform

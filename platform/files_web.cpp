@@ -1,8 +1,7 @@
 // The file layer's back end in a browser tab: the program's file system (its
 // current folder kept in IndexedDB), Web Locks for the lock between tabs, and
-// the sync as the point where a file reaches IndexedDB.
-#include <fcntl.h>
-#include <sys/stat.h>
+// the sync as the point where a file reaches IndexedDB. The calls it makes
+// alike with Linux are in files_posix_calls.cpp.
 #include <unistd.h>
 
 #include <array>
@@ -13,7 +12,7 @@
 
 #include "platform/file_backend.h"
 #include "platform/files.h"
-#include "platform/runtime.h"
+#include "platform/files_posix_calls.h"
 
 // The browser's side, in web/web_library.js.
 extern "C" {
@@ -25,12 +24,6 @@ int WebStoreFolder();
 
 namespace platform {
 namespace {
-
-int Descriptor(const FileHandle& file) { return static_cast<int>(file.handle); }
-
-int ErrnoOf(long result) { return result < 0 ? errno : 0; }
-
-constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
 
 // The absolute name of each open descriptor, which names its lock and its
 // place in IndexedDB.
@@ -64,99 +57,30 @@ void Forget(int fd) {
   if (fd >= 0 && fd < kMaxDescriptors) names[static_cast<std::size_t>(fd)].clear();
 }
 
-// Opens name with flags and keeps it only when it is a regular file.
-bool OpenRegular(FileHandle& file, const char* name, int flags) {
-  file.handle = FileHandle::kNoHandle;
-  WebFolderReady();
-  int fd = -1;
-  if (const int error = CallWithFaults(FileOp::kOpen,
-                                       [&] {
-                                         fd = ::open(name, flags | O_NONBLOCK);
-                                         return ErrnoOf(fd);
-                                       });
-      error != 0) {
-    return FileFailed(FileOp::kOpen, error);
-  }
-  struct stat info {};
-  int error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(fd, &info)); });
-  if (error == 0 && !S_ISREG(info.st_mode)) error = EACCES;
-  if (error == 0 && fd >= kMaxDescriptors) error = EMFILE;
-  if (error != 0) {
-    ::close(fd);
-    return FileFailed(FileOp::kStat, error);
-  }
-  Remember(fd, name);
-  file.handle = fd;
-  return FileSucceeded();
-}
+}  // namespace
 
-// Whether name is, without following a link, the open file itself.
-int SameFile(const FileHandle& file, const char* name, bool& same) {
-  same = false;
-  struct stat open_info {};
-  struct stat named {};
-  int error =
-      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &open_info)); });
-  if (error == 0)
-    error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::lstat(name, &named)); });
-  if (error == ENOENT) return 0;
-  if (error != 0) return error;
-  same = S_ISREG(named.st_mode) && named.st_dev == open_info.st_dev &&
-         named.st_ino == open_info.st_ino;
+// Every open waits for the folder's first load from IndexedDB.
+void AwaitFolder() { WebFolderReady(); }
+
+// Only a descriptor inside the table has a name for its lock and its place in
+// IndexedDB.
+int KeepDescriptor(int fd, const char* name) {
+  if (fd >= kMaxDescriptors) return EMFILE;
+  Remember(fd, name);
   return 0;
 }
 
-}  // namespace
+// The Web Lock outlives the descriptor unless let go here.
+void ForgetDescriptor(int fd) { Forget(fd); }
 
-bool OpenExisting(FileHandle& file, const char* name) {
-  return OpenRegular(file, name, kOpenFlags);
-}
-
-bool OpenForReading(FileHandle& file, const char* name) {
-  return OpenRegular(file, name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-}
-
-bool NamesFile(FileHandle& file, const char* name, bool& same) {
-  const int error = SameFile(file, name, same);
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
-}
-
-bool RemoveFile(FileHandle& file, const char* name) {
-  bool same = false;
-  int error = SameFile(file, name, same);
-  if (error == 0 && same)
-    error = CallWithFaults(FileOp::kRemove, [&] { return ErrnoOf(::unlink(name)); });
-  if (error == ENOENT) error = 0;
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
-}
+// A tab has no file-size limit, and so no signal at one.
+void BeforeGrowing() {}
 
 bool FileSizeLimit(std::int64_t& limit) {
   // A tab has no limit on a file's size; the quota is met at the sync.
   const int error = CallWithFaults(FileOp::kLimit, [] { return 0; });
   if (error != 0) return FileFailed(FileOp::kLimit, error);
   limit = INT64_MAX;
-  return FileSucceeded();
-}
-
-bool CreateNew(FileHandle& file, const char* name, bool& created) {
-  file.handle = FileHandle::kNoHandle;
-  WebFolderReady();
-  created = false;
-  int fd = -1;
-  const int error = CallWithFaults(FileOp::kCreate, [&] {
-    fd = ::open(name, kOpenFlags | O_CREAT | O_EXCL, 0666);
-    return ErrnoOf(fd);
-  });
-  if (error == EEXIST) return OpenExisting(file, name);
-  if (error != 0) return FileFailed(FileOp::kCreate, error);
-  if (fd >= kMaxDescriptors) {
-    ::close(fd);
-    ::unlink(name);
-    return FileFailed(FileOp::kCreate, EMFILE);
-  }
-  Remember(fd, name);
-  file.handle = fd;
-  created = true;
   return FileSucceeded();
 }
 
@@ -180,62 +104,6 @@ bool UnlockFile(FileHandle& file) {
   return FileSucceeded();
 }
 
-bool FileLength(FileHandle& file, std::int64_t& length) {
-  struct stat info {};
-  const int error =
-      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &info)); });
-  if (error != 0) return FileFailed(FileOp::kStat, error);
-  length = info.st_size;
-  return FileSucceeded();
-}
-
-bool SeekFile(FileHandle& file, std::int64_t offset) {
-  const int error = CallWithFaults(FileOp::kSeek, [&] {
-    return ErrnoOf(::lseek(Descriptor(file), static_cast<off_t>(offset), SEEK_SET));
-  });
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSeek, error);
-}
-
-std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
-  std::size_t total = 0;
-  while (total < buffer.size()) {
-    const FileFault fault = AskFileFault(FileOp::kRead);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) {
-      FileFailed(FileOp::kRead, fault.error);
-      return total;
-    }
-    std::size_t chunk = buffer.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    const ssize_t got = ::read(Descriptor(file), buffer.data() + total, chunk);
-    if (got < 0) {
-      FileFailed(FileOp::kRead, errno);
-      return total;
-    }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  IoResult = (total == 0 || total == buffer.size()) ? 0 : kReadFault;
-  return total;
-}
-
-bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  std::size_t total = 0;
-  while (total < bytes.size()) {
-    const FileFault fault = AskFileFault(FileOp::kWrite);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) return FileFailed(FileOp::kWrite, fault.error);
-    std::size_t chunk = bytes.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    const ssize_t put = ::pwrite(Descriptor(file), bytes.data() + total, chunk,
-                                 static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
-    if (put < 0) return FileFailed(FileOp::kWrite, errno);
-    if (put == 0) return FileFailed(FileOp::kWrite, ENOSPC);
-    total += static_cast<std::size_t>(put);
-  }
-  return FileSucceeded();
-}
-
 bool ReserveSpace(FileHandle& file, std::int64_t, bool& reserved) {
   // The folder lives in memory until the sync; the quota is met there, and a
   // sync that does not fit leaves IndexedDB as it was.
@@ -245,13 +113,6 @@ bool ReserveSpace(FileHandle& file, std::int64_t, bool& reserved) {
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kReserve, error);
 }
 
-bool TruncateFile(FileHandle& file, std::int64_t length) {
-  const int error = CallWithFaults(FileOp::kTruncate, [&] {
-    return ErrnoOf(::ftruncate(Descriptor(file), static_cast<off_t>(length)));
-  });
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kTruncate, error);
-}
-
 bool SyncFile(FileHandle& file) {
   (void)file;
   const int error = CallWithFaults(FileOp::kSync, [] {
@@ -259,26 +120,6 @@ bool SyncFile(FileHandle& file) {
     return stored == 0 ? 0 : stored == 1 ? ENOSPC : EIO;
   });
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSync, error);
-}
-
-bool CloseFile(FileHandle& file) {
-  const int fd = Descriptor(file);
-  file.handle = FileHandle::kNoHandle;
-  const FileFault fault = AskFileFault(FileOp::kClose);
-  Forget(fd);
-  const int result = ::close(fd);
-  int error = fault.error != 0 ? fault.error : (result != 0 ? errno : 0);
-  if (error == EINTR) error = 0;
-  if (error != 0) return FileFailed(FileOp::kClose, error);
-  return FileSucceeded();
-}
-
-void AbandonFile(FileHandle& file) {
-  if (file.IsOpen()) {
-    Forget(Descriptor(file));
-    ::close(Descriptor(file));
-  }
-  file.handle = FileHandle::kNoHandle;
 }
 
 }  // namespace platform

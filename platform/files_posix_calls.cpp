@@ -1,0 +1,204 @@
+// The file layer's calls that Linux and the browser tab make alike, over the
+// POSIX C library that both have.
+#include "platform/files_posix_calls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/file_backend.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+
+namespace platform {
+namespace {
+
+constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
+
+// Opens name with flags and keeps it only when it is a regular file.
+bool OpenRegular(FileHandle& file, const char* name, int flags) {
+  file.handle = FileHandle::kNoHandle;
+  AwaitFolder();
+  // O_NONBLOCK: a FIFO or a device must not hold the game up before it is
+  // refused; on a regular file it changes nothing.
+  int fd = -1;
+  if (const int error = CallWithFaults(FileOp::kOpen,
+                                       [&] {
+                                         fd = ::open(name, flags | O_NONBLOCK);
+                                         return ErrnoOf(fd);
+                                       });
+      error != 0) {
+    return FileFailed(FileOp::kOpen, error);
+  }
+  struct stat info {};
+  int error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(fd, &info)); });
+  if (error == 0 && !S_ISREG(info.st_mode))
+    error = EACCES;  // only a regular file is ever read or written
+  if (error == 0) error = KeepDescriptor(fd, name);
+  if (error != 0) {
+    ::close(fd);
+    return FileFailed(FileOp::kStat, error);
+  }
+  file.handle = fd;
+  return FileSucceeded();
+}
+
+// Whether name is, without following a link, the open file itself.
+int SameFile(const FileHandle& file, const char* name, bool& same) {
+  same = false;
+  struct stat open_info {};
+  struct stat named {};
+  int error =
+      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &open_info)); });
+  if (error == 0)
+    error = CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::lstat(name, &named)); });
+  if (error == ENOENT) return 0;
+  if (error != 0) return error;
+  same = S_ISREG(named.st_mode) && named.st_dev == open_info.st_dev &&
+         named.st_ino == open_info.st_ino;
+  return 0;
+}
+
+}  // namespace
+
+bool OpenExisting(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, kOpenFlags);
+}
+
+bool OpenForReading(FileHandle& file, const char* name) {
+  return OpenRegular(file, name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+bool CreateNew(FileHandle& file, const char* name, bool& created) {
+  file.handle = FileHandle::kNoHandle;
+  AwaitFolder();
+  created = false;
+  int fd = -1;
+  const int error = CallWithFaults(FileOp::kCreate, [&] {
+    fd = ::open(name, kOpenFlags | O_CREAT | O_EXCL, 0666);
+    return ErrnoOf(fd);
+  });
+  // Made meanwhile by another game: use it. A dangling link also ends here,
+  // and its open then reports the missing file.
+  if (error == EEXIST) return OpenExisting(file, name);
+  if (error != 0) return FileFailed(FileOp::kCreate, error);
+  if (const int refused = KeepDescriptor(fd, name); refused != 0) {
+    // Not left behind empty: the next run creates it again.
+    ::close(fd);
+    ::unlink(name);
+    return FileFailed(FileOp::kCreate, refused);
+  }
+  file.handle = fd;
+  created = true;
+  return FileSucceeded();
+}
+
+bool NamesFile(FileHandle& file, const char* name, bool& same) {
+  const int error = SameFile(file, name, same);
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
+}
+
+bool RemoveFile(FileHandle& file, const char* name) {
+  bool same = false;
+  int error = SameFile(file, name, same);
+  // Never another file that took the name meanwhile.
+  if (error == 0 && same)
+    error = CallWithFaults(FileOp::kRemove, [&] { return ErrnoOf(::unlink(name)); });
+  if (error == ENOENT) error = 0;
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
+}
+
+bool FileLength(FileHandle& file, std::int64_t& length) {
+  struct stat info {};
+  const int error =
+      CallWithFaults(FileOp::kStat, [&] { return ErrnoOf(::fstat(Descriptor(file), &info)); });
+  if (error != 0) return FileFailed(FileOp::kStat, error);
+  length = info.st_size;
+  return FileSucceeded();
+}
+
+bool SeekFile(FileHandle& file, std::int64_t offset) {
+  const int error = CallWithFaults(FileOp::kSeek, [&] {
+    return ErrnoOf(::lseek(Descriptor(file), static_cast<off_t>(offset), SEEK_SET));
+  });
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSeek, error);
+}
+
+std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const FileFault fault = AskFileFault(FileOp::kRead);
+    if (fault.error == EINTR) continue;
+    if (fault.error != 0) {
+      FileFailed(FileOp::kRead, fault.error);
+      return total;
+    }
+    std::size_t chunk = buffer.size() - total;
+    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
+    const ssize_t got = ::read(Descriptor(file), buffer.data() + total, chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FileFailed(FileOp::kRead, errno);
+      return total;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  IoResult = (total == 0 || total == buffer.size()) ? 0 : kReadFault;
+  return total;
+}
+
+bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  BeforeGrowing();
+  std::size_t total = 0;
+  while (total < bytes.size()) {
+    const FileFault fault = AskFileFault(FileOp::kWrite);
+    if (fault.error == EINTR) continue;
+    if (fault.error != 0) return FileFailed(FileOp::kWrite, fault.error);
+    std::size_t chunk = bytes.size() - total;
+    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
+    const ssize_t put = ::pwrite(Descriptor(file), bytes.data() + total, chunk,
+                                 static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return FileFailed(FileOp::kWrite, errno);
+    }
+    if (put == 0) return FileFailed(FileOp::kWrite, ENOSPC);
+    total += static_cast<std::size_t>(put);
+  }
+  return FileSucceeded();
+}
+
+bool TruncateFile(FileHandle& file, std::int64_t length) {
+  BeforeGrowing();
+  const int error = CallWithFaults(FileOp::kTruncate, [&] {
+    return ErrnoOf(::ftruncate(Descriptor(file), static_cast<off_t>(length)));
+  });
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kTruncate, error);
+}
+
+bool CloseFile(FileHandle& file) {
+  const int fd = Descriptor(file);
+  file.handle = FileHandle::kNoHandle;
+  const FileFault fault = AskFileFault(FileOp::kClose);
+  ForgetDescriptor(fd);
+  // The descriptor is gone whatever close says, even on EINTR: never retried.
+  const int result = ::close(fd);
+  int error = fault.error != 0 ? fault.error : (result != 0 ? errno : 0);
+  if (error == EINTR) error = 0;
+  if (error != 0) return FileFailed(FileOp::kClose, error);
+  return FileSucceeded();
+}
+
+void AbandonFile(FileHandle& file) {
+  if (file.IsOpen()) {
+    ForgetDescriptor(Descriptor(file));
+    ::close(Descriptor(file));
+  }
+  file.handle = FileHandle::kNoHandle;
+}
+
+}  // namespace platform
