@@ -1,6 +1,7 @@
 // The PC keyboard's characters and scan codes for the window's key presses.
 #include "platform/key_translation.h"
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace platform {
@@ -57,9 +58,23 @@ KeyAction FunctionKey(int index, WindowModifiers m) {  // index 0 for F1 ... 11 
   return Extended(static_cast<std::uint8_t>(keys::kScanF1 + index));
 }
 
+// The scan code the PC sends with a typed character, where it is fixed.
+std::uint8_t TextScan(std::uint8_t character) {
+  if (character >= 'a' && character <= 'z') return keys::kLetterScan[character - 'a'];
+  if (character >= 'A' && character <= 'Z') return keys::kLetterScan[character - 'A'];
+  if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(character - '1' + 2);
+  if (character == '0') return 11;
+  if (character == ' ') return keys::kScanSpace;
+  return 0;
+}
+
 }  // namespace
 
 KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
+  if (IsEditingKey(key)) {
+    const EditingKeyCodes codes = EditingCodes(key);
+    return Extended(m.alt ? codes.alt : m.ctrl ? codes.ctrl : codes.plain);
+  }
   switch (key) {
     case WindowKey::kEnter:
       if (m.alt) return {KeyActionKind::kToggleFullscreen, {}};
@@ -88,19 +103,6 @@ KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
     case WindowKey::kF11:
     case WindowKey::kF12:
       return FunctionKey(static_cast<int>(key) - static_cast<int>(WindowKey::kF1), m);
-    case WindowKey::kHome:
-    case WindowKey::kUp:
-    case WindowKey::kPageUp:
-    case WindowKey::kLeft:
-    case WindowKey::kRight:
-    case WindowKey::kEnd:
-    case WindowKey::kDown:
-    case WindowKey::kPageDown:
-    case WindowKey::kInsert:
-    case WindowKey::kDelete: {
-      const EditingKeyCodes codes = EditingCodes(key);
-      return Extended(m.alt ? codes.alt : m.ctrl ? codes.ctrl : codes.plain);
-    }
     case WindowKey::kLetter:
       if (letter < 'a' || letter > 'z') return {};
       if (m.ctrl) return Key(keys::CtrlLetter(letter), keys::kLetterScan[letter - 'a']);
@@ -128,12 +130,47 @@ KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers m) {
     case WindowKey::kScrollLock:
       if (m.ctrl) return {KeyActionKind::kBreak, {}};
       return {};
-    case WindowKey::kOther:
+    default:  // kOther; the editing keys were taken above
       return {};
   }
-  return {};
 }
 
 bool SwallowsText(WindowModifiers m) { return m.ctrl || m.alt; }
+
+bool IsEditingKey(WindowKey key) {
+  switch (key) {
+    case WindowKey::kHome:
+    case WindowKey::kUp:
+    case WindowKey::kPageUp:
+    case WindowKey::kLeft:
+    case WindowKey::kRight:
+    case WindowKey::kEnd:
+    case WindowKey::kDown:
+    case WindowKey::kPageDown:
+    case WindowKey::kInsert:
+    case WindowKey::kDelete:
+      return true;
+    default:
+      return false;
+  }
+}
+
+KeyActionKind PostKeyAction(const KeyAction& action) {
+  if (action.kind == KeyActionKind::kKey) PostKey(action.key);
+  if (action.kind == KeyActionKind::kBreak) PostBreak();
+  return action.kind;
+}
+
+void TypedText::Post(std::string_view utf8) {
+  if (swallow_next_) {
+    swallow_next_ = false;
+    return;
+  }
+  for (const char c : TypedTextToCp437(utf8)) {
+    const auto character = static_cast<std::uint8_t>(c);
+    if (character < 0x20 || character == 0x7F) continue;  // control keys come as key presses
+    PostKey({character, TextScan(character)});
+  }
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/input.h"
 
@@ -75,5 +76,26 @@ KeyAction TranslateKey(WindowKey key, char letter, WindowModifiers modifiers);
 // dropped: a Ctrl or Alt chord gives its key (or nothing) as the PC would, never
 // its letter as well.
 bool SwallowsText(WindowModifiers modifiers);
+
+// Whether the key is one of the grey editing and cursor keys, Home to Delete.
+bool IsEditingKey(WindowKey key);
+
+// Posts the game's part of a key press, its key or Ctrl-Break, to the input
+// queues. Gives the kind back, so that the host takes the window's own actions
+// (fullscreen, colours) itself.
+KeyActionKind PostKeyAction(const KeyAction& action);
+
+// The text a window types after its key presses, posted as the PC's keys: its
+// printable characters in code page 437, with the scan codes the PC sends with
+// them. The text of a chord is dropped, since the chord gave its key (or nothing).
+class TypedText {
+ public:
+  // After each key press: whether the text that it brings is dropped (SwallowsText).
+  void AfterKeyPress(bool swallows_text) { swallow_next_ = swallows_text; }
+  void Post(std::string_view utf8);
+
+ private:
+  bool swallow_next_ = false;
+};
 
 }  // namespace platform

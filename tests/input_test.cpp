@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/process_reset.h"
 #include "platform/console.h"
+#include "platform/key_translation.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -150,6 +152,39 @@ TEST_F(InputTest, TypedTextArrivesAsCodePage437Keys) {
   for (int i = 0; i < 4; ++i) keys.push_back(GetKey());
   EXPECT_EQ(keys, (std::vector<int>{0xA4, 0xA0, 0xA8, 13}));  // € is not in code page 437
   EXPECT_EQ(host.PendingSteps(), 0u);
+}
+
+// What a window host posts for its typed text and key presses.
+TEST_F(InputTest, WindowTextGivesPrintableKeysWithTheirScanCodesButNotAfterAChord) {
+  platform::TypedText text;
+  text.Post("aZ0 9\tñ");
+  text.AfterKeyPress(true);  // Ctrl+X: the "x" that follows is its text
+  text.Post("x");
+  text.Post("b");  // only the one text after the chord is dropped
+  text.AfterKeyPress(false);
+  text.Post("c");
+  std::vector<std::pair<int, int>> taken;
+  while (const auto key = platform::TakeKey()) taken.push_back({key->character, key->scan});
+  const std::vector<std::pair<int, int>> expected = {{'a', 0x1E}, {'Z', 0x2C}, {'0', 11},
+                                                     {' ', 0x39}, {'9', 10},   {0xA4, 0},
+                                                     {'b', 0x30}, {'c', 0x2E}};
+  EXPECT_EQ(taken, expected);
+}
+
+TEST_F(InputTest, KeyActionsPostTheGameKeysAndLeaveTheWindowsOwnToTheHost) {
+  using platform::KeyActionKind;
+  EXPECT_EQ(platform::PostKeyAction({KeyActionKind::kKey, {0, 0x47}}), KeyActionKind::kKey);
+  EXPECT_EQ(platform::PostKeyAction({KeyActionKind::kToggleFullscreen, {}}),
+            KeyActionKind::kToggleFullscreen);
+  EXPECT_EQ(platform::PostKeyAction({KeyActionKind::kTogglePalette, {}}),
+            KeyActionKind::kTogglePalette);
+  EXPECT_FALSE(platform::BreakPending());
+  EXPECT_EQ(platform::PostKeyAction({KeyActionKind::kBreak, {}}), KeyActionKind::kBreak);
+  EXPECT_TRUE(platform::BreakPending());
+  const auto key = platform::TakeKey();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->scan, 0x47);
+  EXPECT_FALSE(platform::KeyPending());
 }
 
 TEST_F(InputTest, ClockStepTakesEffectOnceTheInputBeforeItIsDelivered) {

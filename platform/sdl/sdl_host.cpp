@@ -18,10 +18,8 @@
 #endif
 
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/input.h"
 #include "platform/key_translation.h"
-#include "platform/keys.h"
 #include "platform/options.h"
 #include "platform/sdl/bell_tone.h"
 #include "platform/sdl/frame_copy.h"
@@ -256,16 +254,6 @@ WindowKey ToWindowKey(const SDL_Keysym& keysym, char& letter) {
     return WindowKey::kLetter;
   }
   return WindowKey::kOther;
-}
-
-// The scan code the PC sends with a typed character, where it is fixed.
-std::uint8_t TextScan(std::uint8_t character) {
-  if (character >= 'a' && character <= 'z') return keys::kLetterScan[character - 'a'];
-  if (character >= 'A' && character <= 'Z') return keys::kLetterScan[character - 'A'];
-  if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(character - '1' + 2);
-  if (character == '0') return 11;
-  if (character == ' ') return keys::kScanSpace;
-  return 0;
 }
 
 // The window's pixels of the picture's rects, each scaled into place; what to
@@ -653,37 +641,14 @@ void SdlHost::HandleKey(const SDL_Event& event) {
   const WindowKey key = ToWindowKey(keysym, letter);
   // Alt+Enter is the window's, with either Alt key.
   if (key == WindowKey::kEnter && (mod & KMOD_ALT) != 0) modifiers.alt = true;
-  swallow_text_ = SwallowsText(modifiers);
-  const KeyAction action = TranslateKey(key, letter, modifiers);
-  switch (action.kind) {
-    case KeyActionKind::kKey:
-      PostKey(action.key);
-      break;
-    case KeyActionKind::kBreak:
-      PostBreak();
-      break;
-    case KeyActionKind::kToggleFullscreen:
-      if (event.key.repeat == 0) ToggleFullscreen();
-      break;
-    case KeyActionKind::kTogglePalette:
-      if (event.key.repeat == 0) TogglePalette();
-      break;
-    case KeyActionKind::kNone:
-      break;
-  }
+  typed_text_.AfterKeyPress(SwallowsText(modifiers));
+  const KeyActionKind kind = PostKeyAction(TranslateKey(key, letter, modifiers));
+  if (event.key.repeat != 0) return;  // a held key toggles once
+  if (kind == KeyActionKind::kToggleFullscreen) ToggleFullscreen();
+  if (kind == KeyActionKind::kTogglePalette) TogglePalette();
 }
 
-void SdlHost::HandleText(const char* utf8) {
-  if (swallow_text_) {
-    swallow_text_ = false;
-    return;
-  }
-  for (const char c : TypedTextToCp437(utf8)) {
-    const auto character = static_cast<std::uint8_t>(c);
-    if (character < 0x20 || character == 0x7F) continue;  // control keys come as key presses
-    PostKey({character, TextScan(character)});
-  }
-}
+void SdlHost::HandleText(const char* utf8) { typed_text_.Post(utf8); }
 
 void SdlHost::TogglePalette() {
   palette_ =

@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/key_translation.h"
 #include "platform/screen.h"
 #include "platform/sdl/picture_fit.h"
 
@@ -111,8 +112,8 @@ class SdlHost final : public Host {
   int shown_cursor_column_ = -1;
   int shown_cursor_row_ = -1;
   bool shown_cursor_on_ = false;
-  // The last key press was a Ctrl or Alt chord: the text that follows is not typed.
-  bool swallow_text_ = false;
+  // The window's typed text, dropped after a Ctrl or Alt chord.
+  TypedText typed_text_;
 };
 
 // A message box for an error before the game starts, when nobody reads

@@ -9,9 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/cp437.h"
 #include "platform/input.h"
-#include "platform/keys.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in web_library.js.
@@ -36,22 +34,12 @@ namespace {
 
 constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 
-// The text that follows a Ctrl or Alt chord is not typed.
-bool swallow_text = false;
+// The text field's text, dropped after a Ctrl or Alt chord.
+TypedText typed_text;
 
 // 0xRRGGBB as the canvas's little-endian RGBA bytes: R, G, B, then an opaque alpha.
 std::uint32_t Rgba(std::uint32_t rgb) {
   return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
-}
-
-// The scan code the PC sends with a typed character, where it is fixed.
-std::uint8_t TextScan(std::uint8_t character) {
-  if (character >= 'a' && character <= 'z') return keys::kLetterScan[character - 'a'];
-  if (character >= 'A' && character <= 'Z') return keys::kLetterScan[character - 'A'];
-  if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(character - '1' + 2);
-  if (character == '0') return 11;
-  if (character == ' ') return keys::kScanSpace;
-  return 0;
 }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
@@ -64,22 +52,11 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
   key.alt = event->altKey != 0;
   key.meta = event->metaKey != 0;
   const BrowserKeyAction result = TranslateBrowserKey(key);
-  swallow_text = result.swallow_text;
-  switch (result.action.kind) {
-    case KeyActionKind::kKey:
-      PostKey(result.action.key);
-      break;
-    case KeyActionKind::kBreak:
-      PostBreak();
-      break;
-    case KeyActionKind::kToggleFullscreen:
-      if (event->repeat == 0) WebToggleFullscreen();
-      break;
-    case KeyActionKind::kTogglePalette:
-      if (event->repeat == 0 && host != nullptr) host->TogglePalette();
-      break;
-    case KeyActionKind::kNone:
-      break;
+  typed_text.AfterKeyPress(result.swallow_text);
+  const KeyActionKind kind = PostKeyAction(result.action);
+  if (event->repeat == 0) {  // a held key toggles once
+    if (kind == KeyActionKind::kToggleFullscreen) WebToggleFullscreen();
+    if (kind == KeyActionKind::kTogglePalette && host != nullptr) host->TogglePalette();
   }
   WebWakeFromInput();
   return result.prevent_default ? EM_TRUE : EM_FALSE;
@@ -94,15 +71,7 @@ extern "C" {
 // Text that the hidden text field received: typed, composed or pasted.
 EMSCRIPTEN_KEEPALIVE void CromaTypedText(const char* utf8) {
   using namespace platform;
-  if (swallow_text) {
-    swallow_text = false;
-    return;
-  }
-  for (const char c : TypedTextToCp437(utf8)) {
-    const auto character = static_cast<std::uint8_t>(c);
-    if (character < 0x20 || character == 0x7F) continue;  // control keys come as key presses
-    PostKey({character, TextScan(character)});
-  }
+  typed_text.Post(utf8);
   WebWakeFromInput();
 }
 

@@ -94,21 +94,7 @@ WindowKey BrowserWindowKey(const BrowserKey& key, char& letter) {
   if (code.substr(0, 6) == "Numpad") {
     // With Num Lock off the keypad's digits are the editing keys its key names.
     const WindowKey editing = Named(key.key);
-    switch (editing) {
-      case WindowKey::kHome:
-      case WindowKey::kUp:
-      case WindowKey::kPageUp:
-      case WindowKey::kLeft:
-      case WindowKey::kRight:
-      case WindowKey::kEnd:
-      case WindowKey::kDown:
-      case WindowKey::kPageDown:
-      case WindowKey::kInsert:
-      case WindowKey::kDelete:
-        return editing;
-      default:
-        break;
-    }
+    if (IsEditingKey(editing)) return editing;
   }
   // Phones' on-screen keyboards send their few keys by name only.
   return Named(code.empty() ? key.key : code);
