@@ -22,11 +22,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$PWD/runti
 [[ ! -e lista.dat ]] || xvfb_fail "no display: the run created lista.dat"
 echo "no display: exit code 0, standard error: $(head -n1 stderr.txt)"
 
-xvfb_start 1920x1080x24
-
 # --- Ctrl+Pause at the name prompt.
 e2e_start_game
-w=$XVFB_WINDOW
 e2e_type_name "Ana"
 e2e_last_keys ctrl+Pause
 e2e_expect_exit 255
@@ -36,7 +33,6 @@ cmp -s stdout.txt <(printf 'Ana^C\n') || xvfb_fail "Ctrl+Pause: standard output 
 
 # --- Ctrl+Pause at the final prompt, after the name: the same end.
 e2e_start_game
-w=$XVFB_WINDOW
 e2e_enter_name "Ana"
 e2e_last_keys ctrl+Pause
 e2e_expect_exit 255

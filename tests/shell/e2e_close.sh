@@ -9,11 +9,9 @@ e2e_init "$@"
 
 # No window manager runs here; the close button's message is sent as a window
 # manager sends it (tests/e2e_tools/wm_close.c).
-xvfb_start 1920x1080x24
 
 # --- On the title screen, halfway through typing the name.
 e2e_start_game
-w=$XVFB_WINDOW
 e2e_type_name "Ana"
 e2e_close_window
 e2e_expect_exit 0
@@ -21,7 +19,6 @@ e2e_expect_exit 0
 
 # --- On the board, two slots into the first try.
 e2e_start_game
-w=$XVFB_WINDOW
 e2e_enter_name "Ana"
 xdotool key --window "$w" Return
 e2e board "$w"
@@ -34,7 +31,6 @@ e2e_expect_exit 0
 
 # --- In the win dialog: the win is filed before the run ends.
 e2e_start_game
-w=$XVFB_WINDOW
 name="Ñoño Ibáñez"  # the capital Ñ through the keys the display binds at its start
 e2e_enter_name "$name"
 e2e_win_a_game "$w"

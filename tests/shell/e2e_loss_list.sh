@@ -8,11 +8,8 @@ set -euo pipefail
 source "$3/tests/shell/lib/e2e.bash"
 e2e_init "$@"
 
-xvfb_start 1920x1080x24
-
 # --- A lost game, then the list, then a new game.
 e2e_start_game
-w=$XVFB_WINDOW
 # Three results filed earlier, best first; positions 4 to 10 lie past the end.
 e2e make-records lista.dat "Ñandú:14" "Ana:399" "Zoë:2112"
 cp lista.dat "$E2E_WORK/lista.before"
@@ -41,7 +38,6 @@ cmp -s lista.dat "$E2E_WORK/lista.before" || xvfb_fail "a lost game changed list
 
 # --- G on the title screen, S on the list: no game, nothing filed.
 e2e_start_game
-w=$XVFB_WINDOW
 e2e_enter_name "Ana"
 xdotool key --window "$w" g
 e2e expect-text "$w" < <(e2e_list_screen)

@@ -18,7 +18,6 @@ xvfb_start 1920x1080x24
 reach() {
   local screen=$1 name=${2:-Ana} outcome
   e2e_start_game
-  w=$XVFB_WINDOW
   e2e_enter_name "$name"
   case $screen in
     title) ;;  # at the last prompt, after the name

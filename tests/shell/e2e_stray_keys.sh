@@ -8,9 +8,7 @@ set -euo pipefail
 source "$3/tests/shell/lib/e2e.bash"
 e2e_init "$@"
 
-xvfb_start 1920x1080x24
 e2e_start_game
-w=$XVFB_WINDOW
 
 e2e_enter_name "Álvaro" "Alvaro "
 

@@ -7,9 +7,7 @@ set -euo pipefail
 source "$3/tests/shell/lib/e2e.bash"
 e2e_init "$@"
 
-xvfb_start 1920x1080x24
 e2e_start_game
-w=$XVFB_WINDOW
 
 # The title screen in code page 437: "ó" and "¡" are single cells of the font.
 e2e wait-text "$w" 3 25 "Proyecto Final de Programación"

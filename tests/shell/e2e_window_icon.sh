@@ -13,7 +13,6 @@ icons="$E2E_WORK/icons"
 
 xvfb_start 1280x1024x24
 e2e_start_game
-w=$XVFB_WINDOW
 # _NET_WM_ICON: width, height, then one 0xAARRGGBB word per pixel, row by row.
 # The window may be found before the icon is set on it (a slow build): wait for it.
 for _ in $(seq 100); do

@@ -9,9 +9,7 @@ source "$3/tests/shell/lib/e2e.bash"
 e2e_init "$@"
 command -v evilwm >/dev/null || { echo "SKIP: evilwm is not installed"; exit 77; }
 
-xvfb_start 1920x1080x24
 e2e_start_game
-w=$XVFB_WINDOW
 e2e_enter_name "Ana"
 xdotool key --window "$w" Return
 e2e board "$w"

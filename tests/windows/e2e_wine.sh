@@ -5,17 +5,9 @@
 # 255, and a failed run's report in a message box.
 # Usage: bash e2e_wine.sh <windows build dir> <source dir> <zip> <installer>
 set -euo pipefail
-build_dir=$1
-source_dir=$2
-zip=$3
-# shellcheck source=../shell/lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-# shellcheck source=wine.bash
-source "$source_dir/tests/windows/wine.bash"
-e2e_init wine "$build_dir" "$source_dir"  # the game is started below
-# The suite's display and Wine session (scripts/test-windows).
-[[ -n ${WINEPREFIX:-} && -n ${DISPLAY:-} ]] || { echo "SKIP: run from scripts/test-windows"; exit 77; }
-trap xvfb_cleanup EXIT
+# shellcheck source=lib.bash
+source "$2/tests/windows/lib.bash"
+windows_init "$@"
 
 folder="$E2E_WORK/Año ñandú"
 mkdir -p "$folder"
@@ -51,31 +43,13 @@ xvfb_find_window Cromadivinata
 w=$XVFB_WINDOW
 e2e wait-text "$w" 3 25 "Proyecto Final de Programación"
 
-# Keys through XTEST to the focused window: keys sent to a window by name lose
-# Shift under Wine.
+# Keys go to the focused window (windows_init).
 xdotool windowfocus --sync "$w"
 name="Begoña Sáez"
-e2e wait-text "$w" 21 1 "Escribe tu nombre (Maximo 8 letras): "
-xdotool type --delay 60 "$name"
-e2e wait-text "$w" 21 38 "$name"
-xdotool key Return
-e2e wait-text "$w" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
-E2E_STARTED_GAME_AT=$(date +%s.%N)
-xdotool key Return
-e2e board "$w"
+e2e_enter_name "$name"
+e2e_open_board "$w"
 e2e golden "$w" "$source_dir/tests/golden/board_start.png"
-E2E_TRIES=0
-for game in 1 2 3; do
-  read -r E2E_TRIES E2E_FIRST_CLICK E2E_LAST_CLICK <<<"$(e2e play-win "$w")"
-  ((E2E_TRIES > 0)) && break
-  echo "game $game: not solved in ten tries; playing again"
-  E2E_STARTED_GAME_AT=$(date +%s.%N)
-  e2e click "$w" 195 265  # "Volver a jugar"
-  e2e board "$w"
-done
-((E2E_TRIES > 0)) || xvfb_fail "three games without a win"
-[[ $(e2e dialog "$w") == win ]] || xvfb_fail "no win dialog"
-E2E_DIALOG_AT=$(date +%s.%N)
+e2e_win_from_board "$w"
 
 e2e click "$w" 445 265  # "Salir"
 e2e_expect_exit 0
@@ -97,10 +71,7 @@ mv bgi bgi.away
 xvfb_launch wine ./cromadivinata.exe
 xvfb_find_window Cromadivinata
 xdotool windowfocus --sync "$XVFB_WINDOW"
-e2e wait-text "$XVFB_WINDOW" 21 1 "Escribe tu nombre (Maximo 8 letras): "
-xdotool type --delay 60 "Ana"
-xdotool key Return
-e2e wait-text "$XVFB_WINDOW" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
+e2e_enter_name "Ana"
 xdotool key Return
 XVFB_WINDOW=
 xvfb_find_window "Cromadivinata: error"

@@ -3,17 +3,9 @@
 # made in the player's folder), then a silent removal that keeps that folder.
 # Usage: bash installer.sh <windows build dir> <source dir> <zip> <installer>
 set -euo pipefail
-build_dir=$1
-source_dir=$2
-installer=$4
-# shellcheck source=../shell/lib/e2e.bash
-source "$source_dir/tests/shell/lib/e2e.bash"
-# shellcheck source=wine.bash
-source "$source_dir/tests/windows/wine.bash"
-e2e_init wine "$build_dir" "$source_dir"  # the game is started below
-# The suite's display and Wine session (scripts/test-windows).
-[[ -n ${WINEPREFIX:-} && -n ${DISPLAY:-} ]] || { echo "SKIP: run from scripts/test-windows"; exit 77; }
-trap xvfb_cleanup EXIT
+# shellcheck source=lib.bash
+source "$2/tests/windows/lib.bash"
+windows_init "$@"
 
 # A Windows folder of the prefix as a path here.
 # (Resolved: Wine's own path goes through dosdevices/c:, which start takes for a drive.)
@@ -54,10 +46,7 @@ XVFB_GAME_PID=
 xvfb_find_window Cromadivinata
 w=$XVFB_WINDOW
 xdotool windowfocus --sync "$w"
-e2e wait-text "$w" 21 1 "Escribe tu nombre (Maximo 8 letras): "
-xdotool type --delay 60 "Ana"
-xdotool key Return
-e2e wait-text "$w" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
+e2e_enter_name "Ana"
 xdotool key g
 e2e wait-text "$w" 1 30 "LOS MEJORES JUGADORES"
 e2e wait-text "$w" 4 30 "1.-            31:63:62"

@@ -5,6 +5,7 @@
 #   # shellcheck source=lib/e2e.bash
 #   source "$3/tests/shell/lib/e2e.bash"
 #   e2e_init "$@"
+# and then, for most, e2e_start_game.
 
 # Takes the script's arguments (<executable> <build dir> <source dir>) as exe,
 # build_dir and source_dir, skips (exit 77) when a tool the suite needs is
@@ -63,26 +64,52 @@ e2e() {
 }
 
 # Starts the game in a fresh directory of its own (its records file lives
-# there) and finds its window; E2E_GAME_DIR is that directory.
+# there) and finds its window; E2E_GAME_DIR is that directory, and w (as
+# XVFB_WINDOW) the window. A script that has started no screen of its own
+# (xvfb_start) gets the usual one first: 1920x1080, 24 bits.
 e2e_start_game() {
+  [[ -n ${XVFB_PID:-} ]] || xvfb_start 1920x1080x24
   E2E_GAME_DIR=$(mktemp -d "$E2E_WORK/run.XXXX")
   cd "$E2E_GAME_DIR" || xvfb_fail "cannot enter $E2E_GAME_DIR"
   xvfb_launch "$exe"
   xvfb_find_window Cromadivinata
+  w=$XVFB_WINDOW
+}
+
+# Keys to the game's window $1. Under Wine (E2E_KEYS_TO_FOCUS set) they go
+# through XTEST to the focused window instead, a little slower: keys sent to a
+# window by name lose Shift there.
+e2e_key() {
+  local w=$1
+  shift
+  if [[ -n ${E2E_KEYS_TO_FOCUS:-} ]]; then
+    xdotool key "$@"
+  else
+    xdotool key --window "$w" "$@"
+  fi
+}
+
+# Text $2 typed into the game's window $1, as e2e_key sends keys.
+e2e_type() {
+  if [[ -n ${E2E_KEYS_TO_FOCUS:-} ]]; then
+    xdotool type --delay 60 "$2"
+  else
+    xdotool type --window "$1" --delay 40 "$2"
+  fi
 }
 
 # On the title screen: waits for the name prompt, types the name $1 (UTF-8,
 # through the keyboard) and checks its echo, $2 when it is not the name itself.
 e2e_type_name() {
   e2e wait-text "$XVFB_WINDOW" 21 1 "Escribe tu nombre (Maximo 8 letras): "
-  xdotool type --window "$XVFB_WINDOW" --delay 40 "$1"
+  e2e_type "$XVFB_WINDOW" "$1"
   e2e wait-text "$XVFB_WINDOW" 21 38 "${2:-$1}"
 }
 
 # The name entry whole: e2e_type_name, then Enter and the last prompt.
 e2e_enter_name() {
   e2e_type_name "$@"
-  xdotool key --window "$XVFB_WINDOW" Return
+  e2e_key "$XVFB_WINDOW" Return
   e2e wait-text "$XVFB_WINDOW" 23 1 "Presiona <Enter> para continuar, o <G> para ver los ganadores "
 }
 
@@ -175,20 +202,22 @@ e2e_expect_plausible_time() {
     xvfb_fail "elapsed stamp $stamp shows $shown_s s for a game of $low_s to $high_s s"
 }
 
-# From the title screen's last prompt: Enter, then games solved from the feedback
-# pegs until one is won (a game lost by bad luck in ten tries is followed by
-# another, three at most); ends with the win dialog up. Sets E2E_TRIES, the
-# clock times of the first and last click of the won game (E2E_FIRST_CLICK,
-# E2E_LAST_CLICK), of the Enter or play-again click that began it
-# (E2E_STARTED_GAME_AT) and of the dialog seen (E2E_DIALOG_AT). Any further
-# arguments are keys typed on the first board before it is played.
-e2e_win_a_game() {
-  local w=$1 game played
-  shift
+# From the title screen's last prompt: Enter and the first board, whose start
+# is E2E_STARTED_GAME_AT.
+e2e_open_board() {
   E2E_STARTED_GAME_AT=$(date +%s.%N)
-  xdotool key --window "$w" Return
-  e2e board "$w"
-  if (($# > 0)); then xdotool key --window "$w" "$@"; fi
+  e2e_key "$1" Return
+  e2e board "$1"
+}
+
+# On a fresh board: games solved from the feedback pegs until one is won (a
+# game lost by bad luck in ten tries is followed by another, three at most);
+# ends with the win dialog up. Sets E2E_TRIES, the clock times of the first and
+# last click of the won game (E2E_FIRST_CLICK, E2E_LAST_CLICK), of the
+# play-again click that began it when it was not the first (E2E_STARTED_GAME_AT)
+# and of the dialog seen (E2E_DIALOG_AT).
+e2e_win_from_board() {
+  local w=$1 game played
   for game in 1 2 3; do
     played=$(e2e play-win "$w")
     read -r E2E_TRIES E2E_FIRST_CLICK E2E_LAST_CLICK <<<"$played"
@@ -202,6 +231,17 @@ e2e_win_a_game() {
   ((E2E_TRIES > 0)) || xvfb_fail "three games without a win"
   [[ $(e2e dialog "$w") == win ]] || xvfb_fail "no win dialog"
   E2E_DIALOG_AT=$(date +%s.%N)
+}
+
+# From the title screen's last prompt, a game won: e2e_open_board, then
+# e2e_win_from_board. Any further arguments are keys typed on the first board
+# before it is played.
+e2e_win_a_game() {
+  local w=$1
+  shift
+  e2e_open_board "$w"
+  if (($# > 0)); then e2e_key "$w" "$@"; fi
+  e2e_win_from_board "$w"
 }
 
 # Checks that a records file holds just the game that e2e_win_a_game won, filed
