@@ -1,9 +1,13 @@
 // What the shared file layer gives its back ends: the fault hook's answer, the
-// one way to report a result, and a system call wrapped with both. Included
-// only by files.cpp and the back ends.
+// one way to report a result, and a system call wrapped with both; and the
+// single calls that each back end gives files.cpp's loops. Included only by
+// files.cpp and the back ends.
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "platform/files.h"
 
@@ -30,5 +34,19 @@ int CallWithFaults(FileOp op, Attempt attempt) {
     if (error != EINTR) return error;
   }
 }
+
+// --- Defined by each back end, for files.cpp --------------------------------
+// Each makes its system call once, with no fault hook, and returns 0 or the
+// errno value it failed with; files.cpp asks the hook, retries an interrupted
+// call and continues a short one.
+
+// Reads at most into.size() bytes at the file position; got is the count read,
+// 0 at the end of the file.
+int ReadOnce(FileHandle& file, std::span<std::uint8_t> into, std::size_t& got);
+// Writes at most bytes.size() bytes at offset; put is the count written.
+int WriteOnce(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes,
+              std::size_t& put);
+// Closes the handle, which is gone whatever the call returns.
+int CloseOnce(FileHandle file);
 
 }  // namespace platform

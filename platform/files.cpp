@@ -1,5 +1,6 @@
 // The file layer's part shared by every system: the game's error numbers for
-// errno values, the names of the operations, and the fault hook.
+// errno values, the names of the operations, the fault hook, and the block
+// read, write and close over each back end's single calls.
 #include "platform/files.h"
 
 #include <cerrno>
@@ -52,6 +53,66 @@ int ReadWholeFile(const char* name, std::size_t max_bytes, std::vector<std::uint
   if (failure != 0) bytes.clear();
   IoResult = saved;
   return failure;
+}
+
+std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const FileFault fault = AskFileFault(FileOp::kRead);
+    if (fault.error == EINTR) continue;
+    if (fault.error != 0) {
+      FileFailed(FileOp::kRead, fault.error);
+      return total;
+    }
+    std::size_t chunk = buffer.size() - total;
+    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
+    std::size_t got = 0;
+    const int error = ReadOnce(file, buffer.subspan(total, chunk), got);
+    if (error == EINTR) continue;
+    if (error != 0) {
+      FileFailed(FileOp::kRead, error);
+      return total;
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  IoResult = (total == 0 || total == buffer.size()) ? 0 : kReadFault;
+  return total;
+}
+
+bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  std::size_t total = 0;
+  while (total < bytes.size()) {
+    const FileFault fault = AskFileFault(FileOp::kWrite);
+    if (fault.error == EINTR) continue;
+    if (fault.error != 0) return FileFailed(FileOp::kWrite, fault.error);
+    std::size_t chunk = bytes.size() - total;
+    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
+    std::size_t put = 0;
+    const int error = WriteOnce(file, offset + static_cast<std::int64_t>(total),
+                                bytes.subspan(total, chunk), put);
+    if (error == EINTR) continue;
+    if (error != 0) return FileFailed(FileOp::kWrite, error);
+    if (put == 0) return FileFailed(FileOp::kWrite, ENOSPC);  // no room, and no error said
+    total += put;
+  }
+  return FileSucceeded();
+}
+
+bool CloseFile(FileHandle& file) {
+  const FileHandle closing = file;
+  file.handle = FileHandle::kNoHandle;
+  const FileFault fault = AskFileFault(FileOp::kClose);
+  // The handle is gone whatever the close says, even when interrupted: never retried.
+  const int result = CloseOnce(closing);
+  int error = fault.error != 0 ? fault.error : result;
+  if (error == EINTR) error = 0;
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kClose, error);
+}
+
+void AbandonFile(FileHandle& file) {
+  if (file.IsOpen()) CloseOnce(file);
+  file.handle = FileHandle::kNoHandle;
 }
 
 const char* FileOpName(FileOp op) {

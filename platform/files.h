@@ -3,17 +3,19 @@
 // sets IoResult (runtime.h) to 0 or to one of the error numbers below.
 //
 // The layer is two parts. files.cpp is shared by every system: the error
-// numbers, the errno table, the fault hook. A back end (files_posix.cpp and
-// files_web.cpp, both over files_posix_calls.cpp, and files_win32.cpp) defines
-// every operation declared below under "Back end", keeping to the contract
-// written beside each one and these rules:
-//  - every system call it makes runs through file_backend.h's CallWithFaults
-//    (or asks AskFileFault itself before it), so that tests can fail it;
-//  - it reports through FileSucceeded and FileFailed, with the errno value
-//    that names the cause (a system with other error codes translates them
-//    to errno values first), so that every system reports the same numbers;
-//  - an interrupted call is retried, a short read or write is continued, and
-//    a close is never retried;
+// numbers, the errno table, the fault hook, and the block read, write and
+// close. A back end (files_posix.cpp and files_web.cpp, both over
+// files_posix_calls.cpp, and files_win32.cpp) defines every operation declared
+// below under "Back end", and the single calls of file_backend.h under the
+// shared ones, keeping to the contract written beside each one and these rules:
+//  - every system call it makes runs through file_backend.h's CallWithFaults,
+//    so that tests can fail it (files.cpp asks the hook before a single call);
+//  - it reports through FileSucceeded and FileFailed (a single call returns
+//    instead), with the errno value that names the cause (a system with other
+//    error codes translates them to errno values first), so that every system
+//    reports the same numbers;
+//  - an interrupted call is retried; files.cpp continues a short read or
+//    write, and never retries a close;
 //  - a write past FileSizeLimit fails with EFBIG and never ends the process;
 //  - it never blocks, except in LockFile, and then never longer than asked.
 #pragma once
@@ -90,12 +92,6 @@ bool LockFile(FileHandle& file, FileLock kind, int timeout_ms);
 bool UnlockFile(FileHandle& file);
 bool FileLength(FileHandle& file, std::int64_t& length);
 bool SeekFile(FileHandle& file, std::int64_t offset);
-// Reads buffer.size() bytes at the file position. Returns the count read:
-// all of them, or 0 with IoResult 0 at the end of the file; a count in
-// between sets kReadFault.
-std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer);
-// Writes all of bytes at offset, or fails (a short write is kWriteFault).
-bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes);
 // Makes sure that writing up to length bytes cannot fail for want of space,
 // without changing the file's length, and sets reserved. When the file system
 // cannot reserve without extending, succeeds with reserved false: the caller
@@ -106,12 +102,20 @@ bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved);
 bool FileSizeLimit(std::int64_t& limit);
 bool TruncateFile(FileHandle& file, std::int64_t length);
 bool SyncFile(FileHandle& file);
+
+// --- Shared ------------------------------------------------------------------
+// Over each back end's single calls (file_backend.h).
+
+// Reads buffer.size() bytes at the file position. Returns the count read:
+// all of them, or 0 with IoResult 0 at the end of the file; a count in
+// between sets kReadFault.
+std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer);
+// Writes all of bytes at offset, or fails (a short write is kWriteFault).
+bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes);
 // Closes the handle (also when the close fails).
 bool CloseFile(FileHandle& file);
 // Closes a handle left open by a run that ended in the middle, reporting nothing.
 void AbandonFile(FileHandle& file);
-
-// --- Shared ------------------------------------------------------------------
 
 // Reads the whole of a regular file of at most max_bytes (a data file such as
 // the graphics driver or a font), the way OpenForReading opens it, so that a

@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/file_backend.h"
 #include "platform/files.h"
-#include "platform/runtime.h"
 
 namespace platform {
 namespace {
@@ -127,49 +128,19 @@ bool SeekFile(FileHandle& file, std::int64_t offset) {
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSeek, error);
 }
 
-std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
-  std::size_t total = 0;
-  while (total < buffer.size()) {
-    const FileFault fault = AskFileFault(FileOp::kRead);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) {
-      FileFailed(FileOp::kRead, fault.error);
-      return total;
-    }
-    std::size_t chunk = buffer.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    const ssize_t got = ::read(Descriptor(file), buffer.data() + total, chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      FileFailed(FileOp::kRead, errno);
-      return total;
-    }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  IoResult = (total == 0 || total == buffer.size()) ? 0 : kReadFault;
-  return total;
+int ReadOnce(FileHandle& file, std::span<std::uint8_t> into, std::size_t& got) {
+  const ssize_t count = ::read(Descriptor(file), into.data(), into.size());
+  got = count > 0 ? static_cast<std::size_t>(count) : 0;
+  return ErrnoOf(count);
 }
 
-bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+int WriteOnce(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes,
+              std::size_t& put) {
   BeforeGrowing();
-  std::size_t total = 0;
-  while (total < bytes.size()) {
-    const FileFault fault = AskFileFault(FileOp::kWrite);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) return FileFailed(FileOp::kWrite, fault.error);
-    std::size_t chunk = bytes.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    const ssize_t put = ::pwrite(Descriptor(file), bytes.data() + total, chunk,
-                                 static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return FileFailed(FileOp::kWrite, errno);
-    }
-    if (put == 0) return FileFailed(FileOp::kWrite, ENOSPC);
-    total += static_cast<std::size_t>(put);
-  }
-  return FileSucceeded();
+  const ssize_t count =
+      ::pwrite(Descriptor(file), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+  put = count > 0 ? static_cast<std::size_t>(count) : 0;
+  return ErrnoOf(count);
 }
 
 bool TruncateFile(FileHandle& file, std::int64_t length) {
@@ -180,25 +151,9 @@ bool TruncateFile(FileHandle& file, std::int64_t length) {
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kTruncate, error);
 }
 
-bool CloseFile(FileHandle& file) {
-  const int fd = Descriptor(file);
-  file.handle = FileHandle::kNoHandle;
-  const FileFault fault = AskFileFault(FileOp::kClose);
-  ForgetDescriptor(fd);
-  // The descriptor is gone whatever close says, even on EINTR: never retried.
-  const int result = ::close(fd);
-  int error = fault.error != 0 ? fault.error : (result != 0 ? errno : 0);
-  if (error == EINTR) error = 0;
-  if (error != 0) return FileFailed(FileOp::kClose, error);
-  return FileSucceeded();
-}
-
-void AbandonFile(FileHandle& file) {
-  if (file.IsOpen()) {
-    ForgetDescriptor(Descriptor(file));
-    ::close(Descriptor(file));
-  }
-  file.handle = FileHandle::kNoHandle;
+int CloseOnce(FileHandle file) {
+  ForgetDescriptor(Descriptor(file));
+  return ErrnoOf(::close(Descriptor(file)));
 }
 
 }  // namespace platform

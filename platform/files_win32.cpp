@@ -2,13 +2,14 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/file_backend.h"
 #include "platform/files.h"
-#include "platform/runtime.h"
 #include "platform/utf16.h"
 
 namespace platform {
@@ -308,46 +309,23 @@ bool SeekFile(FileHandle& file, std::int64_t offset) {
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSeek, error);
 }
 
-std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {
-  std::size_t total = 0;
-  while (total < buffer.size()) {
-    const FileFault fault = AskFileFault(FileOp::kRead);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) {
-      FileFailed(FileOp::kRead, fault.error);
-      return total;
-    }
-    std::size_t chunk = buffer.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    DWORD got = 0;
-    if (!ReadFile(Native(file), buffer.data() + total, static_cast<DWORD>(chunk), &got, nullptr)) {
-      FileFailed(FileOp::kRead, LastErrno());
-      return total;
-    }
-    if (got == 0) break;
-    total += got;
-  }
-  IoResult = (total == 0 || total == buffer.size()) ? 0 : kReadFault;
-  return total;
+int ReadOnce(FileHandle& file, std::span<std::uint8_t> into, std::size_t& got) {
+  DWORD count = 0;
+  const int error = Checked(
+      ReadFile(Native(file), into.data(), static_cast<DWORD>(into.size()), &count, nullptr));
+  got = count;
+  return error;
 }
 
-bool WriteAt(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  std::size_t total = 0;
-  while (total < bytes.size()) {
-    const FileFault fault = AskFileFault(FileOp::kWrite);
-    if (fault.error == EINTR) continue;
-    if (fault.error != 0) return FileFailed(FileOp::kWrite, fault.error);
-    std::size_t chunk = bytes.size() - total;
-    if (chunk > fault.max_bytes) chunk = fault.max_bytes;
-    // One call for the whole block at its offset, as pwrite does.
-    OVERLAPPED where = At(offset + static_cast<std::int64_t>(total));
-    DWORD put = 0;
-    if (!WriteFile(Native(file), bytes.data() + total, static_cast<DWORD>(chunk), &put, &where))
-      return FileFailed(FileOp::kWrite, LastErrno());
-    if (put == 0) return FileFailed(FileOp::kWrite, ENOSPC);
-    total += put;
-  }
-  return FileSucceeded();
+int WriteOnce(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes,
+              std::size_t& put) {
+  // One call for the whole block at its offset, as pwrite does.
+  OVERLAPPED where = At(offset);
+  DWORD count = 0;
+  const int error = Checked(
+      WriteFile(Native(file), bytes.data(), static_cast<DWORD>(bytes.size()), &count, &where));
+  put = count;
+  return error;
 }
 
 bool ReserveSpace(FileHandle& file, std::int64_t length, bool& reserved) {
@@ -390,20 +368,6 @@ bool SyncFile(FileHandle& file) {
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSync, error);
 }
 
-bool CloseFile(FileHandle& file) {
-  HANDLE handle = Native(file);
-  file.handle = FileHandle::kNoHandle;
-  const FileFault fault = AskFileFault(FileOp::kClose);
-  // The handle is gone whatever CloseHandle says: never retried.
-  const int result = Checked(CloseHandle(handle));
-  int error = fault.error != 0 ? fault.error : result;
-  if (error == EINTR) error = 0;
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kClose, error);
-}
-
-void AbandonFile(FileHandle& file) {
-  if (file.IsOpen()) CloseHandle(Native(file));
-  file.handle = FileHandle::kNoHandle;
-}
+int CloseOnce(FileHandle file) { return Checked(CloseHandle(Native(file))); }
 
 }  // namespace platform
