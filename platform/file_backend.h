@@ -1,6 +1,6 @@
 // What the shared file layer gives its back ends: the fault hook's answer, the
 // one way to report a result, and a system call wrapped with both; and the
-// single calls that each back end gives files.cpp's loops. Included only by
+// single calls that each back end gives files.cpp. Included only by
 // files.cpp and the back ends.
 #pragma once
 
@@ -48,5 +48,12 @@ int WriteOnce(FileHandle& file, std::int64_t offset, std::span<const std::uint8_
               std::size_t& put);
 // Closes the handle, which is gone whatever the call returns.
 int CloseOnce(FileHandle file);
+// Removes the name (its file stays open).
+int RemoveName(const char* name);
+
+// Sets same to whether name is, without following a link, the open file
+// itself, and to false when name is gone. Its calls are several, so it asks
+// the fault hook before each of them itself (through CallWithFaults).
+int SameFile(const FileHandle& file, const char* name, bool& same);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The file layer's part shared by every system: the game's error numbers for
-// errno values, the names of the operations, the fault hook, and the block
-// read, write and close over each back end's single calls.
+// errno values, the names of the operations, the fault hook, and the naming,
+// removal, block read, write and close over each back end's single calls.
 #include "platform/files.h"
 
 #include <cerrno>
@@ -53,6 +53,20 @@ int ReadWholeFile(const char* name, std::size_t max_bytes, std::vector<std::uint
   if (failure != 0) bytes.clear();
   IoResult = saved;
   return failure;
+}
+
+bool NamesFile(FileHandle& file, const char* name, bool& same) {
+  const int error = SameFile(file, name, same);
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
+}
+
+bool RemoveFile(FileHandle& file, const char* name) {
+  bool same = false;
+  int error = SameFile(file, name, same);
+  // Never another file that took the name meanwhile.
+  if (error == 0 && same) error = CallWithFaults(FileOp::kRemove, [&] { return RemoveName(name); });
+  if (error == ENOENT) error = 0;
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
 }
 
 std::size_t ReadBlock(FileHandle& file, std::span<std::uint8_t> buffer) {

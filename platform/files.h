@@ -3,8 +3,8 @@
 // sets IoResult (runtime.h) to 0 or to one of the error numbers below.
 //
 // The layer is two parts. files.cpp is shared by every system: the error
-// numbers, the errno table, the fault hook, and the block read, write and
-// close. A back end (files_posix.cpp and files_web.cpp, both over
+// numbers, the errno table, the fault hook, and the operations below under
+// "Shared". A back end (files_posix.cpp and files_web.cpp, both over
 // files_posix_calls.cpp, and files_win32.cpp) defines every operation declared
 // below under "Back end", and the single calls of file_backend.h under the
 // shared ones, keeping to the contract written beside each one and these rules:
@@ -81,12 +81,6 @@ bool OpenForReading(FileHandle& file, const char* name);
 // Creates a new file, or opens the one another process made meanwhile (then
 // created is false); fails when the name is a dangling link.
 bool CreateNew(FileHandle& file, const char* name, bool& created);
-// Sets same to whether name still names the open file (another process may
-// have removed or replaced it since the open).
-bool NamesFile(FileHandle& file, const char* name, bool& same);
-// Removes name when it still names the open file and nothing else; the
-// handle stays open.
-bool RemoveFile(FileHandle& file, const char* name);
 // Locks the whole file, blocking at most timeout_ms; kAccessDenied when not granted.
 bool LockFile(FileHandle& file, FileLock kind, int timeout_ms);
 bool UnlockFile(FileHandle& file);
@@ -104,7 +98,14 @@ bool TruncateFile(FileHandle& file, std::int64_t length);
 bool SyncFile(FileHandle& file);
 
 // --- Shared ------------------------------------------------------------------
-// Over each back end's single calls (file_backend.h).
+// Over the back end: its operations above and its single calls (file_backend.h).
+
+// Sets same to whether name still names the open file (another process may
+// have removed or replaced it since the open).
+bool NamesFile(FileHandle& file, const char* name, bool& same);
+// Removes name when it still names the open file and nothing else; the
+// handle stays open.
+bool RemoveFile(FileHandle& file, const char* name);
 
 // Reads buffer.size() bytes at the file position. Returns the count read:
 // all of them, or 0 with IoResult 0 at the end of the file; a count in

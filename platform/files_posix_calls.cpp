@@ -47,6 +47,8 @@ bool OpenRegular(FileHandle& file, const char* name, int flags) {
   return FileSucceeded();
 }
 
+}  // namespace
+
 // Whether name is, without following a link, the open file itself.
 int SameFile(const FileHandle& file, const char* name, bool& same) {
   same = false;
@@ -62,8 +64,6 @@ int SameFile(const FileHandle& file, const char* name, bool& same) {
          named.st_ino == open_info.st_ino;
   return 0;
 }
-
-}  // namespace
 
 bool OpenExisting(FileHandle& file, const char* name) {
   return OpenRegular(file, name, kOpenFlags);
@@ -97,20 +97,7 @@ bool CreateNew(FileHandle& file, const char* name, bool& created) {
   return FileSucceeded();
 }
 
-bool NamesFile(FileHandle& file, const char* name, bool& same) {
-  const int error = SameFile(file, name, same);
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
-}
-
-bool RemoveFile(FileHandle& file, const char* name) {
-  bool same = false;
-  int error = SameFile(file, name, same);
-  // Never another file that took the name meanwhile.
-  if (error == 0 && same)
-    error = CallWithFaults(FileOp::kRemove, [&] { return ErrnoOf(::unlink(name)); });
-  if (error == ENOENT) error = 0;
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
-}
+int RemoveName(const char* name) { return ErrnoOf(::unlink(name)); }
 
 bool FileLength(FileHandle& file, std::int64_t& length) {
   struct stat info {};

@@ -187,6 +187,8 @@ bool OpenRegular(FileHandle& file, const char* name, DWORD access) {
   return FileSucceeded();
 }
 
+}  // namespace
+
 // Whether name is, without following a link, the open file itself: the same
 // volume and file index.
 int SameFile(const FileHandle& file, const char* name, bool& same) {
@@ -222,8 +224,6 @@ int SameFile(const FileHandle& file, const char* name, bool& same) {
   return 0;
 }
 
-}  // namespace
-
 bool OpenExisting(FileHandle& file, const char* name) {
   return OpenRegular(file, name, GENERIC_READ | GENERIC_WRITE);
 }
@@ -250,23 +250,8 @@ bool CreateNew(FileHandle& file, const char* name, bool& created) {
   return FileSucceeded();
 }
 
-bool NamesFile(FileHandle& file, const char* name, bool& same) {
-  const int error = SameFile(file, name, same);
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kStat, error);
-}
-
-bool RemoveFile(FileHandle& file, const char* name) {
-  bool same = false;
-  int error = SameFile(file, name, same);
-  // Never another file that took the name meanwhile. The name goes when the
-  // last handle to the file closes, ours included.
-  if (error == 0 && same) {
-    const std::wstring wide = Utf16FromUtf8(name);
-    error = CallWithFaults(FileOp::kRemove, [&] { return Checked(DeleteFileW(wide.c_str())); });
-  }
-  if (error == ENOENT) error = 0;
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kRemove, error);
-}
+// The name goes when the last handle to the file closes, ours included.
+int RemoveName(const char* name) { return Checked(DeleteFileW(Utf16FromUtf8(name).c_str())); }
 
 bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
   const DWORD flags = kind == FileLock::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
