@@ -113,7 +113,9 @@ std::string StartFailureReason(const char* sdl_error) {
     return "too many open files (no window could be opened)";
   }
   constexpr std::size_t kProbeBytes = std::size_t{16} << 20;
-  void* memory = std::malloc(kProbeBytes);
+  // Through a volatile: clang drops an unused malloc and free pair, and takes
+  // its result as not null, so the probe would never fail.
+  void* volatile memory = std::malloc(kProbeBytes);
   std::free(memory);
   const std::string_view error = sdl_error != nullptr ? sdl_error : "";
   if (memory == nullptr || error.find("emory") != std::string_view::npos) {
