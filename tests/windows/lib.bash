@@ -15,8 +15,8 @@ source "${BASH_SOURCE[0]%/*}/wine.bash"
 # prepares the end-to-end helpers' work directory (the game is started by the
 # script), and skips (exit 77) outside the suite's session.
 windows_init() {
-  zip=$3
-  installer=$4
+  # shellcheck disable=SC2034 # for the scripts that source this
+  zip=$3 installer=$4
   e2e_init wine "$1" "$2"
   [[ -n ${WINEPREFIX:-} && -n ${DISPLAY:-} ]] || { echo "SKIP: run from scripts/test-windows"; exit 77; }
   trap xvfb_cleanup EXIT
