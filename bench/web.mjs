@@ -105,7 +105,7 @@ for (let run = 0; run < runs; ++run) {
 }
 line('bytes on the wire (gzip), whole page', fmt(gameBytes / 1024, 1), 'KB', fmt(baseBytes / 1024, 1),
      gameBytes / baseBytes, 'goal <= 150 KB');
-const brotli = ['index.html', 'page.css', 'page.js', 'cromadivinata.js', 'cromadivinata.wasm']
+const brotli = ['index.html', 'cromadivinata.js', 'cromadivinata.wasm']
   .reduce((sum, file) => sum + statSync(`${build}/site/${file}.br`).size, 0);
 console.log(`  (the same files as brotli copies: ${fmt(brotli / 1024, 1)} KB)`);
 line('navigation to first title frame', fmt(median(gameFrames), 1), 'ms', fmt(median(baseFrames), 1),

@@ -32,6 +32,11 @@ set(_web_link_options
   # AwaitInput unable to resume, and the title screen never answers. Removing
   # the drawing functions by name saves 3 KB, not worth a list to keep true.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  # The optimizer would inline every function with one caller into main, and
+  # the browser compiles a function when it is first called: the whole game
+  # (a third of the code) then stood between the page and its first picture.
+  # Only small ones are inlined; the wasm grows by 0.1 KB compressed.
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=200
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=0
   -sMINIFY_HTML=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=stringToUTF8,UTF8ToString
@@ -43,21 +48,21 @@ set(_web_link_options
 
 function(cromadivinata_web_site target folder)
   set(_site "${CMAKE_BINARY_DIR}/${folder}")
+  set(_program "${CMAKE_BINARY_DIR}/${folder}-program")
   add_executable(${target} ${CMAKE_SOURCE_DIR}/main_web.cpp ${ARGN})
   target_link_libraries(${target} PRIVATE cromadivinata_web_game)
   target_link_options(${target} PRIVATE ${_web_link_options})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME cromadivinata SUFFIX ".js"
-                        RUNTIME_OUTPUT_DIRECTORY "${_site}"
+                        RUNTIME_OUTPUT_DIRECTORY "${_program}"
                         LINK_DEPENDS "${_web_dir}/pre.js;${_web_dir}/web_library.js")
-  # The page and the notices beside the program, and the compressed copies,
-  # made again when the program or any page file changes.
+  # The folder to publish, made again when the program or any page file changes.
   set(_page_sources "")
   foreach(_file ${_page_files})
     list(APPEND _page_sources "${_web_dir}/page/${_file}")
   endforeach()
   add_custom_command(OUTPUT "${_site}.finished"
-    COMMAND ${CMAKE_COMMAND} -DSITE=${_site} -DPAGE=${_web_dir}/page
-            "-DPAGE_FILES=${_page_files}" "-DNOTICES=${CROMADIVINATA_NOTICE_FILES}"
+    COMMAND ${CMAKE_COMMAND} -DSITE=${_site} -DPROGRAM=${_program} -DPAGE=${_web_dir}/page
+            "-DNOTICES=${CROMADIVINATA_NOTICE_FILES}"
             -P "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
     COMMAND ${CMAKE_COMMAND} -E touch "${_site}.finished"
     DEPENDS ${target} ${_page_sources} ${CROMADIVINATA_NOTICE_FILES}

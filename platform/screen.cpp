@@ -45,9 +45,8 @@ constexpr std::array<std::uint64_t, 256> MakePairColours(const Palette& palette)
 constexpr auto kStandardPairs = MakePairColours(kPalette);
 constexpr auto kAccessiblePairs = MakePairColours(kAccessiblePalette);
 
-void RenderGraphics(const Screen& screen, PaletteChoice palette, std::uint32_t* out) {
-  const auto& pair_colours =
-      palette == PaletteChoice::kAccessible ? kAccessiblePairs : kStandardPairs;
+void RenderGraphics(const Screen& screen, const std::array<std::uint64_t, 256>& pair_colours,
+                    std::uint32_t* out) {
   const std::uint8_t* pixels = screen.pixels.data();
   for (std::size_t i = 0; i < kFramePixels; i += 2) {
     const std::uint64_t pair = pair_colours[(pixels[i] & 0x0Fu) | ((pixels[i + 1] & 0x0Fu) << 4)];
@@ -123,9 +122,21 @@ void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> 
                  PaletteChoice palette) {
   if (rgb.size() < kFramePixels) return;
   if (screen.mode == DisplayMode::kGraphics) {
-    RenderGraphics(screen, palette, rgb.data());
+    RenderGraphics(screen,
+                   palette == PaletteChoice::kAccessible ? kAccessiblePairs : kStandardPairs,
+                   rgb.data());
   } else {
     RenderText(screen, cursor_on, PaletteColours(palette), rgb.data());
+  }
+}
+
+void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> pixels,
+                 const Palette& colours) {
+  if (pixels.size() < kFramePixels) return;
+  if (screen.mode == DisplayMode::kGraphics) {
+    RenderGraphics(screen, MakePairColours(colours), pixels.data());
+  } else {
+    RenderText(screen, cursor_on, colours, pixels.data());
   }
 }
 

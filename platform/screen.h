@@ -81,6 +81,10 @@ Screen& TheScreen();
 // cursor underline when cursor_wanted and cursor_on).
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
                  PaletteChoice palette = PaletteChoice::kStandard);
+// The same in the words of `colours`, which may be any 32-bit pixel layout:
+// a host whose surface wants another layout renders into it directly.
+void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> pixels,
+                 const Palette& colours);
 
 // Renders again only the text cell under the cursor, into a frame that
 // RenderFrame made of the same cells: all that a blink of the cursor changes.

@@ -168,6 +168,39 @@ TEST(ImageDump, TextDumpShowsCharactersColoursAndCursor) {
   EXPECT_EQ(lines, 25u + 1 + 25 + 2);
 }
 
+// A host's own pixel layout: every index comes out as its word of the given
+// colours (here words with the top byte set, as RGBA alpha is), in both modes.
+TEST(RenderFrame, GivenColoursStandForTheirIndicesInBothModes) {
+  std::array<std::uint32_t, 16> words{};
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | (0x0A0B0Cu * (i + 1));
+  const auto as_index = [](std::uint32_t rgb) {
+    for (std::size_t i = 0; i < kVgaColours.size(); ++i)
+      if (kVgaColours[i] == rgb) return i;
+    ADD_FAILURE() << "not a palette colour: " << rgb;
+    return std::size_t{0};
+  };
+  auto screen = std::make_unique<Screen>();
+  for (std::size_t i = 0; i < screen->cells.size(); ++i) {
+    screen->cells[i] = {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13)};
+  }
+  screen->cursor_column = 9;
+  screen->cursor_row = 3;
+  screen->cursor_wanted = true;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) screen->Pixel(x, y) = static_cast<std::uint8_t>((x * 3 + y) % 16);
+  }
+  for (const DisplayMode mode : {DisplayMode::kText, DisplayMode::kGraphics}) {
+    screen->mode = mode;
+    const Frame standard = Render(*screen, true);
+    Frame given;
+    platform::RenderFrame(*screen, true, given.rgb, words);
+    for (std::size_t i = 0; i < given.rgb.size(); ++i) {
+      ASSERT_EQ(given.rgb[i], words[as_index(standard.rgb[i])])
+          << "pixel " << i << (mode == DisplayMode::kText ? " in text" : " in graphics");
+    }
+  }
+}
+
 }  // namespace
 
 TEST(RenderFrame, RedrawingTheCursorCellAloneGivesTheWholeFrameOfTheOtherPhase) {

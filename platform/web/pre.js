@@ -6,13 +6,14 @@ Module['preRun'].push(() => {
   FS.mount(IDBFS, {}, '/cromadivinata');
   FS.chdir('/cromadivinata');
   // The game starts at once; the file layer waits for this load before its
-  // first open (WebFolderReady), which comes long after the title is up.
+  // first open (WebFolderReady), which comes long after the title is up. The
+  // load starts once the program first waits, after the title's first frame.
   Module.cromaFolder = new Promise((loaded) => {
-    FS.syncfs(true, (error) => {
+    setTimeout(() => FS.syncfs(true, (error) => {
       if (error) err('IndexedDB: ' + error);
       Module.cromaFolderLoaded = true;
       loaded();
-    });
+    }), 0);
   });
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 });

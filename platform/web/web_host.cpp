@@ -37,10 +37,18 @@ constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kS
 // The text field's text, dropped after a Ctrl or Alt chord.
 TypedText typed_text;
 
-// 0xRRGGBB as the canvas's little-endian RGBA bytes: R, G, B, then an opaque alpha.
-std::uint32_t Rgba(std::uint32_t rgb) {
-  return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+// The palette as the canvas's little-endian RGBA bytes (R, G, B, then an
+// opaque alpha), so that frames are rendered straight into the canvas's layout.
+constexpr Palette RgbaPalette(const Palette& rgb) {
+  Palette rgba{};
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    rgba[i] =
+        0xFF000000u | ((rgb[i] & 0xFFu) << 16) | (rgb[i] & 0xFF00u) | ((rgb[i] >> 16) & 0xFFu);
+  }
+  return rgba;
 }
+constexpr Palette kRgbaStandard = RgbaPalette(kPalette);
+constexpr Palette kRgbaAccessible = RgbaPalette(kAccessiblePalette);
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
   auto* host = static_cast<WebHost*>(user_data);
@@ -138,12 +146,12 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
   }
   shown_text_ = text;
   if (text) shown_cells_ = screen.cells;
-  if (next_.empty()) {
-    next_.resize(kFramePixels);
-    shown_.resize(kFramePixels);
-    rgba_.resize(kFramePixels);
+  if (!next_) {
+    next_.reset(new std::uint32_t[kFramePixels]);
+    shown_.reset(new std::uint32_t[kFramePixels]);
   }
-  RenderFrame(screen, false, next_, palette_);
+  RenderFrame(screen, false, {next_.get(), kFramePixels},
+              palette_ == PaletteChoice::kAccessible ? kRgbaAccessible : kRgbaStandard);
   // Only runs of changed rows go to the canvas.
   int first = -1;
   for (int y = 0; y <= kScreenHeight; ++y) {
@@ -151,15 +159,10 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
     if (y < kScreenHeight) {
       const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
       changed = !have_frame_ || std::memcmp(&next_[at], &shown_[at], kScreenWidth * 4) != 0;
-      if (changed) {
-        for (std::size_t i = at; i < at + kScreenWidth; ++i) {
-          rgba_[i] = Rgba(next_[i]);
-        }
-      }
     }
     if (changed && first < 0) first = y;
     if (!changed && first >= 0) {
-      WebPutRect(rgba_.data(), 0, first, kScreenWidth, y - first);
+      WebPutRect(next_.get(), 0, first, kScreenWidth, y - first);
       first = -1;
     }
   }

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -30,9 +30,10 @@ class WebHost final : public Host {
   [[noreturn]] void EndProcess(int code) override;
 
  private:
-  std::vector<std::uint32_t> shown_;  // the frame in the canvas, 0xRRGGBB
-  std::vector<std::uint32_t> next_;   // the frame being rendered
-  std::vector<std::uint32_t> rgba_;   // shown_ as the canvas's RGBA bytes
+  // The canvas's RGBA words. Left uninitialised until the first frame fills
+  // them: clearing them cost more than drawing the title screen.
+  std::unique_ptr<std::uint32_t[]> shown_;  // the frame in the canvas
+  std::unique_ptr<std::uint32_t[]> next_;   // the frame being rendered
   bool have_frame_ = false;
   PaletteChoice palette_ = PaletteChoice::kStandard;
   // The cells of the shown text frame, so that an unchanged text screen is

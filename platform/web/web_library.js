@@ -26,14 +26,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // The rectangle (x, y, width, height) of the 640x480 RGBA frame at `pixels`
-  // into the canvas.
+  // into the canvas. The host draws into two frames in turn: a view of each is kept.
   WebPutRect: function (pixels, x, y, width, height) {
     const page = Module.cromaPage;
-    if (!page.image || page.image.data.buffer !== HEAPU8.buffer || page.imageAt !== pixels) {
-      page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
-      page.imageAt = pixels;
+    page.images = page.images || new Map();
+    let image = page.images.get(pixels);
+    if (!image || image.data.buffer !== HEAPU8.buffer) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
+      page.images.set(pixels, image);
     }
-    page.context.putImageData(page.image, 0, 0, x, y, width, height);
+    page.context.putImageData(image, 0, 0, x, y, width, height);
     page.framed();
   },
 

@@ -21,7 +21,8 @@ export async function golden(name) {
   return readFile(new URL(`../golden/${name}`, import.meta.url), 'utf8');
 }
 
-// Opens the game in a new tab of `context` and waits for its first frame.
+// Opens the game in a new tab of `context` and waits for its first frame and
+// then for the text field and controls, which follow the first painted frame.
 // `clock`, [hour, minute, second, hundredths], fixes the test build's time of day.
 export async function openGame(context, url, { viewport = { width: 1000, height: 800 }, clock } = {}) {
   const page = await context.newPage();
@@ -30,13 +31,13 @@ export async function openGame(context, url, { viewport = { width: 1000, height:
   if (clock) await page.evaluateOnNewDocument((c) => { globalThis.cromaTestClock = c; }, clock);
   await page.setViewport(viewport);
   await page.goto(url, { waitUntil: 'load' });
-  await until('the first frame', () => page.evaluate(() => Boolean(document.body.dataset.firstFrame)));
+  await until('the page ready', () => page.evaluate(() => Boolean(document.body.dataset.ready)));
   return page;
 }
 
 export async function reloadGame(page) {
   await page.reload({ waitUntil: 'load' });
-  await until('the first frame', () => page.evaluate(() => Boolean(document.body.dataset.firstFrame)));
+  await until('the page ready', () => page.evaluate(() => Boolean(document.body.dataset.ready)));
 }
 
 // What the test build tells of the run: the secret as clicks, and the text dump.

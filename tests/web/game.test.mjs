@@ -245,7 +245,7 @@ for (const name of browserNames) {
       assert.match(await page.$eval('#last-output', (e) => e.textContent), /Runtime error 101 at/);
       // The end panel's button starts the game again.
       await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
-      await until('the first frame', () => page.evaluate(() => Boolean(document.body.dataset.firstFrame)));
+      await until('the page ready', () => page.evaluate(() => Boolean(document.body.dataset.ready)));
       const list = await listFromTitle(page, 'Luego');
       assert.equal((list.match(/Primero/g) || []).length, 1);
     });

@@ -14,6 +14,7 @@
   let textMode = true;
   let audio = null;
   let dependencies = 0;  // the most the program's start-up has waited for at once
+  let painted = false;   // the first picture is on the screen: the controls may follow
 
   // A CSS length for about `device` device pixels that browsers lay out
   // exactly (their layout counts in 1/64 of a CSS pixel): a picture edge
@@ -29,7 +30,9 @@
   // The text cursor's cell, drawn over the canvas at the picture's scale.
   const cursorBox = document.getElementById('cursor');
   let cursorCell = null;
+  let placed = null;  // the picture's last fit: [factor, ratio, left, top]
   function placeCursor(factor, ratio, left, top) {
+    placed = [factor, ratio, left, top];
     if (!cursorCell) return;
     const [column, row] = cursorCell;
     const unit = factor / ratio;
@@ -49,7 +52,8 @@
     cursorBox.hidden = false;
     // Shown at once where it comes to stand, then blinking.
     for (const animation of cursorBox.getAnimations()) animation.currentTime = 0;
-    fit();
+    if (placed) placeCursor(...placed);
+    else fit();
   }
 
   // The largest whole factor of device pixels that fits, at least 1, placed on
@@ -73,6 +77,7 @@
     canvas.style.top = onLayoutGrid(top, ratio) + 'px';
     canvas.dataset.factor = String(factor);
     placeCursor(factor, ratio, onLayoutGrid(left, ratio), onLayoutGrid(top, ratio));
+    if (!painted) return;
     // The page's own controls stand in a black margin, never over the picture.
     const bar = document.getElementById('bar');
     const below = (deviceHeight - top - height * factor) / ratio;
@@ -115,7 +120,7 @@
   // Text goes to the hidden field while the game reads a line, so that dead
   // keys, input methods and phone keyboards compose into it; else to the canvas.
   function focusInput() {
-    (textMode ? keys : canvas).focus({ preventScroll: true });
+    (textMode && !keys.hidden ? keys : canvas).focus({ preventScroll: true });
   }
 
   function sendText(text) {
@@ -177,6 +182,7 @@
     document.getElementById('last-output').textContent = lastLines.join('\n');
     canvas.hidden = true;
     cursorBox.hidden = true;
+    loading.hidden = true;
     keys.blur();
     document.getElementById('ended').hidden = false;
     document.getElementById('again').focus();
@@ -204,6 +210,23 @@
     if (lastLines.length > 25) lastLines.shift();
   }
 
+  // Runs `then` once the browser has painted what is drawn now, or after a
+  // moment in a hidden tab, which paints nothing.
+  function afterPaint(then) {
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      then();
+    };
+    requestAnimationFrame(() => setTimeout(once, 0));
+    setTimeout(once, 200);
+  }
+  // The notice shows only when the program takes long enough to be noticed.
+  setTimeout(() => {
+    if (!document.body.dataset.firstFrame && !document.body.dataset.exitCode) loading.hidden = false;
+  }, 300);
+
   // Started by the page's head (index.html), before anything else loads.
   const compiled = window.cromaProgram;
 
@@ -223,8 +246,16 @@
       ended,
       cursor: showCursor,
       framed() {
-        if (!loading.hidden) loading.hidden = true;
-        if (!document.body.dataset.firstFrame) document.body.dataset.firstFrame = String(performance.now());
+        if (document.body.dataset.firstFrame) return;
+        document.body.dataset.firstFrame = String(performance.now());
+        loading.hidden = true;
+        afterPaint(() => {
+          painted = true;
+          keys.hidden = false;
+          fit();
+          focusInput();
+          document.body.dataset.ready = '1';
+        });
       },
       textMode(on) {
         if (textMode === on) return;
