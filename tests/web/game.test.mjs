@@ -17,7 +17,10 @@ const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xa
                  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
 
 let server;
-before(async () => { server = await serve({ '/': site, '/golden/': `${sourceDir}tests/golden` }); });
+before(async () => {
+  server = await serve({ '/': site, '/slow/': site, '/golden/': `${sourceDir}tests/golden` },
+                       { delays: { '/slow/cromadivinata.wasm': 1500 } });
+});
 after(async () => { await server.close(); });
 
 // Plays a won game to its dialog in `page`, and leaves it there.
@@ -275,6 +278,24 @@ for (const name of browserNames) {
       // The keys went to the page, not to the name being typed.
       const dump = (await gameState(page)).dump;
       assert.match(dumpRow(dump, 20), /letras\): +$/);
+    });
+
+    test('a slow load shows the loading notice, and the controls come with the first picture', async () => {
+      const page = await (await fresh()).newPage();
+      await page.setViewport({ width: 1000, height: 800 });
+      await page.goto(`${server.url}slow/`, { waitUntil: 'domcontentloaded' });
+      const visible = (id) => page.evaluate((i) => {
+        const box = document.getElementById(i).getBoundingClientRect();
+        return box.width > 0 && box.height > 0;
+      }, id);
+      await until('the loading notice', () => visible('loading'), 1400);
+      assert.equal(await page.evaluate(() => document.getElementById('progress').tagName), 'PROGRESS');
+      assert.equal(await visible('bar'), false);
+      assert.equal(await page.evaluate(() => document.body.dataset.firstFrame), undefined);
+      await until('the page ready', () => page.evaluate(() => Boolean(document.body.dataset.ready)), 10000);
+      assert.equal(await visible('loading'), false);
+      assert.equal(await visible('bar'), true);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
     });
 
     test('the picture holds only palette colours at every size and pixel ratio', async () => {

@@ -25,11 +25,14 @@ async function exists(path) {
 }
 
 // Serves `folders` (URL prefix -> folder) on 127.0.0.1, offering the
-// `encodings` it has copies for; resolves to { url, bytesSent(), resetBytes(), close() }.
-export async function serve(folders, { encodings = ['br', 'gzip'] } = {}) {
+// `encodings` it has copies for, and answering a path in `delays` (path ->
+// milliseconds) that much later, as a slow network would; resolves to
+// { url, bytesSent(), resetBytes(), close() }.
+export async function serve(folders, { encodings = ['br', 'gzip'], delays = {} } = {}) {
   let bytes = 0;
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (delays[path]) await new Promise((resolve) => setTimeout(resolve, delays[path]));
     const prefix = Object.keys(folders).sort((a, b) => b.length - a.length)
       .find((p) => path.startsWith(p));
     if (prefix === undefined) {
