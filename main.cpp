@@ -80,9 +80,28 @@ void Say(std::FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
+// The window's host once it is made, for the report of a run out of memory.
+platform::SdlHost* running_host = nullptr;
+
+// A failed allocation ends the run here, with its report, instead of throwing:
+// the C++ run time takes its room for a thrown exception at start-up, and a
+// start-up already that short of memory got none, so a bad_alloc thrown then
+// would end the process in std::terminate with no word of ours. Ending here is
+// as safe for lista.dat as a kill, which its store is made to survive. The
+// report takes no allocation of its own.
+void EndForWantOfMemory() {
+  static bool ending = false;
+  if (ending) std::_Exit(platform::kNoMemoryExitCode);  // the message box found no room
+  ending = true;
+  std::fputs("cromadivinata: not enough memory, so the game cannot go on\n", stderr);
+  if (running_host != nullptr) running_host->EndProcess(platform::kNoMemoryExitCode);
+  std::exit(platform::kNoMemoryExitCode);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler(EndForWantOfMemory);
   OpenStandardDescriptors();
   IgnoreClosedPipes();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -118,14 +137,8 @@ int main(int argc, char** argv) {
   host.SetReportInMessageBox(options.from_menu || !platform::kReportsReachATerminal);
   if (options.accessible_colours) host.SetPalette(platform::PaletteChoice::kAccessible);
   platform::SetHost(&host);
-  try {
-    GiveTheWindowItsIcon(host);
-    ResetProcess();  // the run starts from a fresh process, as if no icon had been drawn
-    MainBlock();
-  } catch (const std::bad_alloc&) {
-    // The frames and tables are the run's only allocations; without room for
-    // them it cannot go on, and says why instead of aborting.
-    Say(stderr, "cromadivinata: not enough memory, so the game cannot go on\n");
-    host.EndProcess(platform::kNoMemoryExitCode);
-  }
+  running_host = &host;
+  GiveTheWindowItsIcon(host);
+  ResetProcess();  // the run starts from a fresh process, as if no icon had been drawn
+  MainBlock();
 }

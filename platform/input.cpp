@@ -2,11 +2,11 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -31,10 +31,41 @@ constexpr int kMaxWaitMs = 100;
 // Half a period of the text cursor's blink.
 constexpr std::uint64_t kBlinkHalfPeriodMs = 267;
 
+// A queue of at most N items held in place. The queues are built before main,
+// where a failed allocation could only end the process without a word, so
+// they never allocate: their room is taken with the program's own image.
+template <typename T, std::size_t N>
+class FixedQueue {
+ public:
+  std::size_t Size() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  T& operator[](std::size_t index) { return items_[(first_ + index) % N]; }
+  T& Front() { return (*this)[0]; }
+  T& Back() { return (*this)[count_ - 1]; }
+  void PushBack(const T& item) {  // only when Size() < N
+    ++count_;
+    Back() = item;
+  }
+  void PopFront() {
+    first_ = (first_ + 1) % N;
+    --count_;
+  }
+  void Erase(std::size_t index) {
+    for (; index + 1 < count_; ++index) (*this)[index] = (*this)[index + 1];
+    --count_;
+  }
+  void Clear() { first_ = count_ = 0; }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
 Host* current_host = nullptr;
 
-std::deque<PcKey> key_queue;
-std::deque<MouseEvent> mouse_queue;
+constinit FixedQueue<PcKey, kKeyQueueLimit> key_queue;
+constinit FixedQueue<MouseEvent, kMouseQueueHardLimit> mouse_queue;
 PointerState pointer;
 bool close_requested = false;
 // Set from a signal handler, so it is an atomic flag.
@@ -88,30 +119,32 @@ Host& CurrentHost() {
 PointerState PointerNow() { return pointer; }
 
 void PostKey(PcKey key) {
-  if (key_queue.size() < kKeyQueueLimit) key_queue.push_back(key);
+  if (key_queue.Size() < kKeyQueueLimit) key_queue.PushBack(key);
 }
 
 void PostMouse(MouseEvent event) {
   event.x = ClampTo(event.x, kScreenWidth);
   event.y = ClampTo(event.y, kScreenHeight);
-  if (event.kind == MouseEventKind::kMove && !mouse_queue.empty() &&
-      mouse_queue.back().kind == MouseEventKind::kMove) {
-    mouse_queue.back() = event;  // only the latest of consecutive moves matters
+  if (event.kind == MouseEventKind::kMove && !mouse_queue.Empty() &&
+      mouse_queue.Back().kind == MouseEventKind::kMove) {
+    mouse_queue.Back() = event;  // only the latest of consecutive moves matters
     return;
   }
-  if (mouse_queue.size() >= kMouseQueueLimit) {
-    const auto oldest_move =
-        std::find_if(mouse_queue.begin(), mouse_queue.end(),
-                     [](const MouseEvent& e) { return e.kind == MouseEventKind::kMove; });
-    if (oldest_move != mouse_queue.end()) {
-      mouse_queue.erase(oldest_move);
-    } else if (mouse_queue.size() >= kMouseQueueHardLimit) {
+  if (mouse_queue.Size() >= kMouseQueueLimit) {
+    std::size_t oldest_move = 0;
+    while (oldest_move < mouse_queue.Size() &&
+           mouse_queue[oldest_move].kind != MouseEventKind::kMove) {
+      ++oldest_move;
+    }
+    if (oldest_move < mouse_queue.Size()) {
+      mouse_queue.Erase(oldest_move);
+    } else if (mouse_queue.Size() >= kMouseQueueHardLimit) {
       // Dropped unseen, but still applied, so the buttons stay true to the device.
-      Apply(mouse_queue.front());
-      mouse_queue.pop_front();
+      Apply(mouse_queue.Front());
+      mouse_queue.PopFront();
     }
   }
-  mouse_queue.push_back(event);
+  mouse_queue.PushBack(event);
 }
 
 void PostCloseRequest() { close_requested = true; }
@@ -119,34 +152,34 @@ void PostCloseRequest() { close_requested = true; }
 void PostBreak() { break_pending.store(true, std::memory_order_relaxed); }
 
 std::optional<PcKey> TakeKey() {
-  if (key_queue.empty()) return std::nullopt;
-  const PcKey key = key_queue.front();
-  key_queue.pop_front();
+  if (key_queue.Empty()) return std::nullopt;
+  const PcKey key = key_queue.Front();
+  key_queue.PopFront();
   return key;
 }
 
 std::optional<MouseEvent> TakeMouseEvent() {
-  if (mouse_queue.empty()) return std::nullopt;
-  const MouseEvent event = mouse_queue.front();
-  mouse_queue.pop_front();
+  if (mouse_queue.Empty()) return std::nullopt;
+  const MouseEvent event = mouse_queue.Front();
+  mouse_queue.PopFront();
   Apply(event);
   return event;
 }
 
 void DiscardPendingMouseEvents() {
-  for (const MouseEvent& event : mouse_queue) Apply(event);
-  mouse_queue.clear();
+  for (std::size_t i = 0; i < mouse_queue.Size(); ++i) Apply(mouse_queue[i]);
+  mouse_queue.Clear();
 }
 
-void DiscardPendingKeys() { key_queue.clear(); }
+void DiscardPendingKeys() { key_queue.Clear(); }
 
-bool KeyPending() { return !key_queue.empty(); }
-bool MouseEventPending() { return !mouse_queue.empty(); }
+bool KeyPending() { return !key_queue.Empty(); }
+bool MouseEventPending() { return !mouse_queue.Empty(); }
 bool CloseRequested() { return close_requested; }
 bool BreakPending() { return break_pending.load(std::memory_order_relaxed); }
 
-bool CloseAskedNoKeyWaiting() { return close_requested && key_queue.empty(); }
-bool CloseAskedNoClickWaiting() { return close_requested && mouse_queue.empty(); }
+bool CloseAskedNoKeyWaiting() { return close_requested && key_queue.Empty(); }
+bool CloseAskedNoClickWaiting() { return close_requested && mouse_queue.Empty(); }
 
 void AwaitInput() {
   Screen& screen = TheScreen();
@@ -178,8 +211,8 @@ void AwaitInput() {
 }
 
 void ResetInput() {
-  key_queue.clear();
-  mouse_queue.clear();
+  key_queue.Clear();
+  mouse_queue.Clear();
   pointer = {};
   close_requested = false;
   break_pending.store(false, std::memory_order_relaxed);

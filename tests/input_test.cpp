@@ -98,6 +98,29 @@ TEST_F(InputTest, AFullMouseQueueDropsMovesBeforeAnyButtonEvent) {
   EXPECT_EQ(platform::PointerNow().buttons, 0);
 }
 
+TEST_F(InputTest, PastTheHardBoundTheOldestButtonEventsGoButStillCount) {
+  // Some events through first, so that the kept ones wrap around the queue's room.
+  for (int i = 0; i < 100; ++i) platform::PostMouse({MouseEventKind::kPress, 1, 0, 0});
+  while (platform::TakeMouseEvent()) {
+  }
+  // A right press that is dropped unseen, then left presses and releases, each
+  // at its own place (x + 640 y numbers it).
+  constexpr int kPosted = 5001;
+  constexpr int kKept = 4096;
+  platform::PostMouse({MouseEventKind::kPress, 2, 0, 0});
+  for (int i = 1; i < kPosted; ++i) {
+    platform::PostMouse({i % 2 == 1 ? MouseEventKind::kPress : MouseEventKind::kRelease, 1,
+                         static_cast<std::int16_t>(i % 640), static_cast<std::int16_t>(i / 640)});
+  }
+  int expected = kPosted - kKept;
+  while (const auto event = platform::TakeMouseEvent()) {
+    ASSERT_EQ(event->x + 640 * event->y, expected);
+    ++expected;
+  }
+  EXPECT_EQ(expected, kPosted);
+  EXPECT_EQ(platform::PointerNow().buttons, 2);  // the dropped right press, the last left release
+}
+
 TEST_F(InputTest, DiscardedMouseEventsStillMoveThePointerAndButtons) {
   platform::PostMouse({MouseEventKind::kPress, 1, 30, 40});
   platform::PostMouse({MouseEventKind::kMove, 0, 50, 60});
