@@ -119,18 +119,37 @@ else
     echo "a sanitizer build: descriptor and memory limits not tried"
   else
     named=0
-    for megabytes in $(seq 18 34); do
-      try_limit --as $((megabytes << 20))
+    judge_memory_limit() {
       if [[ ($code == 0 || $code == 71) && $err == *"not enough memory"* ]]; then
         named=$((named + 1))
       elif [[ $code == 0 && -z $err ]] || [[ $code == 127 ]] || library_abort; then
         :
       else
-        fail "$megabytes MB: exit code $code, \"$err\""
+        fail "$1: exit code $code, \"$err\""
       fi
-      echo "$megabytes MB: exit code $code ${err:+($(head -n1 <<<"$err"))}"
+      echo "$1: exit code $code ${err:+($(head -n1 <<<"$err"))}"
+    }
+    for megabytes in $(seq 18 34); do
+      try_limit --as $((megabytes << 20))
+      judge_memory_limit "$megabytes MB"
     done
     ((named > 0)) || fail "no memory limit was named as the cause"
+    # Just above the least limit that the loader starts the game under, the C++
+    # run time's own start-up finds no room: no exception can be thrown there,
+    # and the game's first allocations fail. Whole megabytes seldom meet that
+    # band, so the least limit is found to a page by halving (the loader fails
+    # with 127, or in its own start-up with SIGSEGV, 139), and each page of the
+    # next 64 KB is tried.
+    low=$((18 << 10)) high=$((34 << 10))
+    while ((high - low > 4)); do
+      middle=$((((low + high) >> 3) << 2))
+      try_limit --as $((middle << 10)) >/dev/null 2>&1
+      if [[ $code == 127 || $code == 139 ]]; then low=$middle; else high=$middle; fi
+    done
+    for kilobytes in $(seq "$high" 4 $((high + 60))); do
+      try_limit --as $((kilobytes << 10))
+      judge_memory_limit "$kilobytes KB"
+    done
   fi
 fi
 
