@@ -189,16 +189,19 @@ e2e_cp437_hex() {
   python3 -c 'import sys; print(sys.argv[1].encode("cp437").hex())' "$1"
 }
 
-# Checks that a packed elapsed time is that of a game that lasted between $2
-# and $3 seconds and ran from epoch second $4 to $5: its text form drops odd
-# seconds, counts 4 extra seconds when the minute field borrowed, and 4 extra
-# minutes when the hour field did (possible only across the hour).
+# Checks that a packed elapsed time is that of a game that lasted at least $2
+# and less than $3 seconds and ran from epoch second $4 to $5: each end's clock
+# reading keeps only its even second below, so the difference shown is less
+# than 2 s off the real one either way; on top of that it counts 4 extra
+# seconds when the minute field borrowed, and 4 extra minutes when the hour
+# field did (possible only across the hour). A game of 6.6 s that started at
+# 10:00:59.9 and ended at 10:01:06.5 shows 0:0:12 (06 - 58, plus 4).
 e2e_expect_plausible_time() {
   local stamp=$1 low_s=$2 high_s=$3 extra_s=4 shown_s
   [[ $(date -d "@$4" +%H) == "$(date -d "@$5" +%H)" ]] || extra_s=244
   ((stamp >= 0)) || xvfb_fail "elapsed stamp $stamp is negative"
   shown_s=$(((stamp >> 11) * 3600 + ((stamp >> 5) & 63) * 60 + (stamp & 31) * 2))
-  ((shown_s >= low_s - 2 && shown_s <= high_s + extra_s)) ||
+  ((shown_s > low_s - 2 && shown_s < high_s + 2 + extra_s)) ||
     xvfb_fail "elapsed stamp $stamp shows $shown_s s for a game of $low_s to $high_s s"
 }
 
