@@ -23,12 +23,22 @@ tolerance_at() {
 }
 
 # Waits until the title screen is lit or the game has said that it cannot draw;
-# sets shown to "drawn" or "refused".
+# sets shown to "drawn" or "refused", and w (XVFB_WINDOW) to the game's window
+# as it then stands. Trying a renderer makes the window anew under another id,
+# so the window found at the start may be gone by now: it is looked up again
+# at every poll, and once more after the refusal, which comes after the last try.
 wait_title_or_refusal() {
   local waited=0 shot="$E2E_GAME_DIR/title.png"
   shown=
   while true; do
-    grep -q "$undrawable" "$E2E_GAME_DIR/stderr.txt" && shown=refused && return
+    if grep -q "$undrawable" "$E2E_GAME_DIR/stderr.txt"; then
+      shown=refused
+      xvfb_find_window Cromadivinata
+      w=$XVFB_WINDOW
+      return
+    fi
+    xvfb_find_window Cromadivinata
+    w=$XVFB_WINDOW
     if xvfb_shot "$shot" 2>/dev/null && [[ $(xvfb_region_max "$shot" 640 480 0 0) != 0 ]]; then
       shown=drawn
       return
@@ -47,7 +57,7 @@ check_depth() {
   XVFB_EXTRA_CLEANUP="rm -rf '$E2E_WORK'"
   xvfb_start "1280x1024x$depth"
   e2e_start_game
-  local w=$XVFB_WINDOW
+  local w
   wait_title_or_refusal
   if [[ $shown == refused ]]; then
     # Nothing can be seen: the keys of the title screen go in blind.
