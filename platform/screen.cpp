@@ -42,8 +42,6 @@ constexpr std::array<std::uint64_t, 256> MakePairColours(const Palette& palette)
   }
   return pairs;
 }
-constexpr auto kStandardPairs = MakePairColours(kPalette);
-constexpr auto kAccessiblePairs = MakePairColours(kAccessiblePalette);
 
 void RenderGraphics(const Screen& screen, const std::array<std::uint64_t, 256>& pair_colours,
                     std::uint32_t* out) {
@@ -120,20 +118,14 @@ Screen& TheScreen() {
 
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
                  PaletteChoice palette) {
-  if (rgb.size() < kFramePixels) return;
-  if (screen.mode == DisplayMode::kGraphics) {
-    RenderGraphics(screen,
-                   palette == PaletteChoice::kAccessible ? kAccessiblePairs : kStandardPairs,
-                   rgb.data());
-  } else {
-    RenderText(screen, cursor_on, PaletteColours(palette), rgb.data());
-  }
+  RenderFrame(screen, cursor_on, rgb, PaletteColours(palette));
 }
 
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> pixels,
                  const Palette& colours) {
   if (pixels.size() < kFramePixels) return;
   if (screen.mode == DisplayMode::kGraphics) {
+    // 256 pairs made for a frame of 153,600: cheaper than a table kept per palette.
     RenderGraphics(screen, MakePairColours(colours), pixels.data());
   } else {
     RenderText(screen, cursor_on, colours, pixels.data());

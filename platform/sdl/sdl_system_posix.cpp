@@ -32,6 +32,15 @@ extern "C" void OnCloseSignal(int) {
   close_signalled.store(true, std::memory_order_relaxed);
 }
 
+// Interrupted system calls are restarted: the handlers only post or note.
+void Catch(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
 #if defined(__linux__)
 pid_t box_parent = 0;
 extern "C" void AfterForkInChild() {
@@ -42,22 +51,12 @@ extern "C" void AfterForkInChild() {
 
 }  // namespace
 
-void CatchInterruptSignal() {
-  struct sigaction action {};
-  action.sa_handler = OnInterruptSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
+void CatchInterruptSignal() { Catch(SIGINT, OnInterruptSignal); }
 
 // SIGTERM and SIGHUP: a log-out, kill, a closed terminal.
 void CatchCloseSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnCloseSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  Catch(SIGTERM, OnCloseSignal);
+  Catch(SIGHUP, OnCloseSignal);
 }
 
 bool CloseSignalled() { return close_signalled.exchange(false, std::memory_order_relaxed); }

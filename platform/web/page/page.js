@@ -52,8 +52,7 @@
     cursorBox.hidden = false;
     // Shown at once where it comes to stand, then blinking.
     for (const animation of cursorBox.getAnimations()) animation.currentTime = 0;
-    if (placed) placeCursor(...placed);
-    else fit();
+    placeCursor(...placed);  // the page's first fit comes before the program
   }
 
   // The largest whole factor of device pixels that fits, at least 1, placed on
