@@ -28,14 +28,6 @@
 
 namespace {
 
-// The installed game keeps one list per player, however it is started; the
-// build tree's keeps it where it is started, as the game always did.
-#if CROMADIVINATA_LIST_IN_PLAYER_FOLDER
-constexpr platform::ListPlace kDefaultListPlace = platform::ListPlace::kPlayerFolder;
-#else
-constexpr platform::ListPlace kDefaultListPlace = platform::ListPlace::kCurrentFolder;
-#endif
-
 // A process started with standard input, output or error closed would hand that
 // number to the first file it opens, and the console's output would land in the
 // records file: such a descriptor is filled with /dev/null first.
@@ -105,10 +97,10 @@ int main(int argc, char** argv) {
   OpenStandardDescriptors();
   IgnoreClosedPipes();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const platform::ProgramOptions options = platform::ParseOptions(arguments, kDefaultListPlace);
+  const platform::ProgramOptions options = platform::ParseOptions(arguments);
   switch (options.action) {
     case platform::ProgramAction::kHelp:
-      Say(stdout, platform::HelpText("cromadivinata", kDefaultListPlace));
+      Say(stdout, platform::HelpText("cromadivinata"));
       return 0;
     case platform::ProgramAction::kVersion:
       Say(stdout, platform::VersionText(CROMADIVINATA_VERSION));

@@ -20,7 +20,9 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptionRows[] = {
-    {"--here", "keep the best players, \"lista.dat\", in the folder the game is started in",
+    {"--here",
+     "keep the best players, \"lista.dat\", in the folder the game is started in (the "
+     "default)",
      [](ProgramOptions& o) { o.list_place = ListPlace::kCurrentFolder; }},
     {"--player-folder", "keep them in the player's data folder (below)",
      [](ProgramOptions& o) { o.list_place = ListPlace::kPlayerFolder; }},
@@ -44,9 +46,8 @@ constexpr std::size_t kHelpWidth = 79;
 
 }  // namespace
 
-ProgramOptions ParseOptions(std::span<const std::string_view> arguments, ListPlace default_place) {
+ProgramOptions ParseOptions(std::span<const std::string_view> arguments) {
   ProgramOptions options;
-  options.list_place = default_place;
   for (const std::string_view argument : arguments) {
     const OptionRow* row = nullptr;
     for (const OptionRow& candidate : kOptionRows) {
@@ -64,7 +65,7 @@ ProgramOptions ParseOptions(std::span<const std::string_view> arguments, ListPla
   return options;
 }
 
-std::string HelpText(std::string_view program, ListPlace default_place) {
+std::string HelpText(std::string_view program) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]...\n";
   text +=
       "Cromadivinata, a code-breaking game with Spanish screens: find the hidden row of\n"
@@ -90,13 +91,12 @@ std::string HelpText(std::string_view program, ListPlace default_place) {
     }
     text += line + "\n";
   }
-  text += "\nThe best players are kept in \"lista.dat\",\n";
-  text += default_place == ListPlace::kPlayerFolder
-              ? "by default in the player's data folder"
-              : "by default in the folder the game is started in";
   text +=
-      ".\nThe player's data folder is $XDG_DATA_HOME/cromadivinata, or\n"
-      "~/.local/share/cromadivinata when XDG_DATA_HOME is unset or not absolute;\n"
+      "\nThe best players are kept in \"lista.dat\" in the folder the game is\n"
+      "started in. The desktop menu's entry starts it with --player-folder, so a\n"
+      "game started from the menu keeps them in the player's data folder,\n"
+      "$XDG_DATA_HOME/cromadivinata, or ~/.local/share/cromadivinata when\n"
+      "XDG_DATA_HOME is unset or not absolute; "
       "it is created when missing.\n";
   text +=
       "\nIn the window, Alt+Enter switches fullscreen on and off, and Alt+C the\n"
@@ -114,7 +114,7 @@ std::string HelpText(std::string_view program, ListPlace default_place) {
       "       101 the disk full\n"
       "  64   the command line was not understood\n"
       "  69   the display went away during the run (a win in its dialog is filed first)\n"
-      "  71   not enough memory to go on\n"
+      "  71   not enough memory or file descriptors to go on\n"
       "  73   the player's data folder could not be made or entered\n"
       "  255  Ctrl-Break: Ctrl+Pause in the window, Ctrl+C in the terminal\n";
   return text;

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// Where "lista.dat" is kept: the folder the game is started in, or the player's
-// own data folder (one list per player, however the game is started).
+// Where "lista.dat" is kept: the folder the game is started in, as the game
+// always did, or the player's own data folder, which the menu's launcher asks for.
 enum class ListPlace { kCurrentFolder, kPlayerFolder };
 
 enum class ProgramAction { kPlay, kHelp, kVersion, kUsageError };
@@ -33,11 +33,10 @@ inline constexpr int kPlayerFolderExitCode = 73;  // the player's data folder ca
 inline constexpr int kNoMemoryExitCode = 71;      // the run ran out of memory
 inline constexpr int kBreakExitCode = 255;        // the console's end after Ctrl-Break
 
-// Parses the arguments after the program's name. default_place is the build's
-// own choice (the installed game keeps the list in the player's folder).
-ProgramOptions ParseOptions(std::span<const std::string_view> arguments, ListPlace default_place);
+// Parses the arguments after the program's name.
+ProgramOptions ParseOptions(std::span<const std::string_view> arguments);
 
-std::string HelpText(std::string_view program, ListPlace default_place);
+std::string HelpText(std::string_view program);
 std::string VersionText(std::string_view version);
 
 // The player's data folder for the game: $XDG_DATA_HOME/cromadivinata, or

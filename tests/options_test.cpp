@@ -16,56 +16,30 @@ namespace {
 using platform::ListPlace;
 using platform::ProgramAction;
 
-platform::ProgramOptions Parse(std::vector<std::string_view> arguments,
-                               ListPlace default_place = ListPlace::kCurrentFolder) {
-  return platform::ParseOptions(arguments, default_place);
+platform::ProgramOptions Parse(std::vector<std::string_view> arguments) {
+  return platform::ParseOptions(arguments);
 }
 
 TEST(Options, EachCommandLineGivesItsActionAndListPlace) {
   struct Case {
     std::vector<std::string_view> arguments;
-    ListPlace default_place;
     ProgramAction action;
     ListPlace place;
     bool from_menu;
   };
   const std::vector<Case> cases = {
-      {{}, ListPlace::kCurrentFolder, ProgramAction::kPlay, ListPlace::kCurrentFolder, false},
-      {{}, ListPlace::kPlayerFolder, ProgramAction::kPlay, ListPlace::kPlayerFolder, false},
-      {{"--here"},
-       ListPlace::kPlayerFolder,
-       ProgramAction::kPlay,
-       ListPlace::kCurrentFolder,
-       false},
-      {{"--player-folder"},
-       ListPlace::kCurrentFolder,
-       ProgramAction::kPlay,
-       ListPlace::kPlayerFolder,
-       false},
+      // Every build keeps the list where it is started unless asked otherwise.
+      {{}, ProgramAction::kPlay, ListPlace::kCurrentFolder, false},
+      {{"--here"}, ProgramAction::kPlay, ListPlace::kCurrentFolder, false},
+      {{"--player-folder"}, ProgramAction::kPlay, ListPlace::kPlayerFolder, false},
       // The last of two places counts, as a launcher's choice can be overridden after it.
-      {{"--player-folder", "--here"},
-       ListPlace::kCurrentFolder,
-       ProgramAction::kPlay,
-       ListPlace::kCurrentFolder,
-       false},
-      {{"--menu", "--player-folder"},
-       ListPlace::kCurrentFolder,
-       ProgramAction::kPlay,
-       ListPlace::kPlayerFolder,
-       true},
-      {{"--help"},
-       ListPlace::kCurrentFolder,
-       ProgramAction::kHelp,
-       ListPlace::kCurrentFolder,
-       false},
-      {{"--here", "--version"},
-       ListPlace::kPlayerFolder,
-       ProgramAction::kVersion,
-       ListPlace::kCurrentFolder,
-       false},
+      {{"--player-folder", "--here"}, ProgramAction::kPlay, ListPlace::kCurrentFolder, false},
+      {{"--menu", "--player-folder"}, ProgramAction::kPlay, ListPlace::kPlayerFolder, true},
+      {{"--help"}, ProgramAction::kHelp, ListPlace::kCurrentFolder, false},
+      {{"--here", "--version"}, ProgramAction::kVersion, ListPlace::kCurrentFolder, false},
   };
   for (const Case& c : cases) {
-    const auto options = Parse(c.arguments, c.default_place);
+    const auto options = Parse(c.arguments);
     const std::string name = c.arguments.empty() ? "(none)" : std::string(c.arguments[0]);
     EXPECT_EQ(options.action, c.action) << name;
     EXPECT_EQ(options.list_place, c.place) << name;
@@ -81,8 +55,7 @@ TEST(Options, AccessibleColoursAreChosenOnlyByTheirOption) {
   EXPECT_EQ(chosen.action, ProgramAction::kPlay);
   EXPECT_TRUE(chosen.accessible_colours);
   EXPECT_TRUE(chosen.from_menu);
-  EXPECT_NE(platform::HelpText("cromadivinata", ListPlace::kCurrentFolder).find("Alt+C"),
-            std::string::npos);
+  EXPECT_NE(platform::HelpText("cromadivinata").find("Alt+C"), std::string::npos);
 }
 
 TEST(Options, AnythingElseIsAUsageErrorThatNamesIt) {
@@ -99,7 +72,7 @@ TEST(Options, AnythingElseIsAUsageErrorThatNamesIt) {
 }
 
 TEST(Options, HelpNamesEveryOptionTheExitCodesAndTheDefaultPlace) {
-  const std::string help = platform::HelpText("cromadivinata", ListPlace::kPlayerFolder);
+  const std::string help = platform::HelpText("cromadivinata");
   for (const char* word : {"--here", "--player-folder", "--menu", "--help", "--version",
                            "lista.dat", "XDG_DATA_HOME", "SIGTERM", "SIGHUP"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
@@ -108,10 +81,7 @@ TEST(Options, HelpNamesEveryOptionTheExitCodesAndTheDefaultPlace) {
                            "\n  255 ", "100", "101"}) {
     EXPECT_NE(help.find(code), std::string::npos) << code;
   }
-  EXPECT_NE(help.find("by default in the player's data folder"), std::string::npos);
-  EXPECT_NE(platform::HelpText("cromadivinata", ListPlace::kCurrentFolder)
-                .find("by default in the folder the game is started in"),
-            std::string::npos);
+  EXPECT_NE(help.find("\"lista.dat\" in the folder the game is\nstarted in."), std::string::npos);
   // Every line fits a terminal of 80 columns.
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
