@@ -170,10 +170,11 @@ void ClearCells() {
 
 }  // namespace
 
-std::string ConsoleTranscriptUtf8() {
-  std::string cp437;
-  cp437.reserve(console.transcript.size());
+std::string ConsoleTranscriptUtf8(LineEnds line_ends) {
   const std::string& bytes = console.transcript;
+  if (line_ends == LineEnds::kAsWritten) return Cp437ToUtf8(bytes);
+  std::string cp437;
+  cp437.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
       continue;  // CR LF is one line end

@@ -33,9 +33,12 @@ void WriteLine();
 void ReadLine(std::string& line, std::size_t capacity = 255);
 
 namespace platform {
+// How ConsoleTranscriptUtf8 gives the line ends: as the console wrote them (CR
+// LF, for standard output), or as one LF each (for a message box's text).
+enum class LineEnds { kLf, kAsWritten };
 // Bytes written to the console since the last key or line read began, as UTF-8:
 // what reaches the real standard output when the run ends with a non-zero code.
-std::string ConsoleTranscriptUtf8();
+std::string ConsoleTranscriptUtf8(LineEnds line_ends = LineEnds::kLf);
 // Back to a fresh process (tests).
 void ResetConsole();
 }  // namespace platform

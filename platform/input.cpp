@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/host.h"
 #include "platform/screen.h"
+#include "platform/system.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -99,11 +99,7 @@ void Apply(const MouseEvent& event) {
 
 }  // namespace
 
-std::uint64_t Host::TicksMs() {
-  const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
-}
+std::uint64_t Host::TicksMs() { return SteadyMs(); }
 
 void SetHost(Host* host) { current_host = host; }
 

@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/system.h"
 
 int IoResult = 0;
 std::uint32_t RandomSeed = 0;
@@ -85,10 +86,9 @@ void EndProgram(int code) {
     // ended a save): the report is then cut short, never the exit code lost.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    // The window closes with the process: what the run said last goes to the terminal too.
-    const std::string text = platform::ConsoleTranscriptUtf8();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    // The window closes with the process: what the run said last goes to the
+    // terminal too, with the console's own CR LF line ends.
+    platform::WriteStandardOutput(platform::ConsoleTranscriptUtf8(platform::LineEnds::kAsWritten));
   }
   platform::CurrentHost().EndProcess(code);
   std::abort();  // a host's EndProcess never returns; the compiler cannot see that through the call

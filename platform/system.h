@@ -3,6 +3,7 @@
 // One file per system implements it (system_posix.cpp, system_win32.cpp).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,16 @@ inline constexpr bool kReportsReachATerminal = false;
 #else
 inline constexpr bool kReportsReachATerminal = true;
 #endif
+
+// A steady count of milliseconds that goes on while the machine is suspended
+// (Linux's boot-time clock, Windows' tick count), so that a game's time is the
+// time that passed; never stepped by a change of the wall clock. Where the
+// system has no such clock (the browser), its plain steady clock.
+std::uint64_t SteadyMs();
+
+// Writes bytes to standard output exactly as given, with no line-end
+// translation of the system's own (Windows' text mode would double a CR LF).
+void WriteStandardOutput(std::string_view bytes);
 
 // A path from UTF-8 text, whatever the system's own code page: a folder named
 // "Año ñandú" is found on every system.

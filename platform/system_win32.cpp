@@ -1,7 +1,10 @@
 // The operating system's services of system.h on Windows.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/system.h"
@@ -24,6 +27,17 @@ std::string ExecutableDirectory() {
   }
   path.erase(path.find_last_of(L"\\/") + 1);
   return Utf8FromUtf16(path);
+}
+
+// The tick count goes on through sleep and hibernation; the performance
+// counter behind the C++ steady clock need not.
+std::uint64_t SteadyMs() { return GetTickCount64(); }
+
+void WriteStandardOutput(std::string_view bytes) {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace platform

@@ -317,7 +317,7 @@ TEST_F(ConsoleTest, CtrlBreakShowsCaretCAndEndsWith255) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Row(1), c.row1);
     EXPECT_EQ(Cursor(), std::make_pair(1, 2));
-    EXPECT_NE(out.find("^C\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("^C\r\n"), std::string::npos) << out;
   }
 }
 
@@ -367,6 +367,8 @@ TEST_F(ConsoleTest, TranscriptHoldsWhatWasWrittenSinceTheLastRead) {
   WriteText(std::string_view("No hay mouse instalado"));
   WriteLine();
   EXPECT_EQ(platform::ConsoleTranscriptUtf8(), "Iñigo\nNo hay mouse instalado\n");
+  EXPECT_EQ(platform::ConsoleTranscriptUtf8(platform::LineEnds::kAsWritten),
+            "Iñigo\r\nNo hay mouse instalado\r\n");
 
   host.Key('x');
   GetKey();

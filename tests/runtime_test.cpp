@@ -2,7 +2,10 @@
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "platform/system.h"
 #include "tests/support/text_screen.h"
 
 namespace {
@@ -127,7 +131,8 @@ TEST_F(RuntimeTest, EndProgramWritesTheLastMessagesToStandardOutputOnlyForAFailu
   WriteLine();
   testing::internal::CaptureStdout();
   EXPECT_EQ(platform::RunToEnd([] { EndProgram(2); }), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error de graficas: x\n");
+  // The console's own CR LF, as the old machine's standard output carried it.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error de graficas: x\r\n");
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(platform::RunToEnd([] { EndProgram(0); }), 0);
@@ -153,7 +158,7 @@ TEST_F(RuntimeTest, IoCheckReportsTheErrorAndEndsWithItsNumber) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(platform::RunToEnd([] { IoCheck(0x2A, "records/records_file.cpp"); }), number);
     const std::string report = "Runtime error " + digits + " at " + location + ".";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + report + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + report + "\r\n");
     EXPECT_EQ(Row(1), "x" + report);
     EXPECT_EQ(platform::TheScreen().cursor_row, 1);
     EXPECT_EQ(IoResult, 0);
@@ -173,3 +178,23 @@ TEST_F(RuntimeTest, ErrorLocationNamesTheFilesBaseNameAndTheLine) {
 }
 
 }  // namespace
+
+#if defined(__linux__)
+// A machine that was suspended has a boot-time clock ahead of its monotonic one;
+// shell/clock_suspend.sh runs this in a time namespace that puts it ten days
+// ahead, where a game's clock read from the monotonic clock would be found out.
+TEST(SteadyClock, CountsTheTimeTheMachineSpentSuspended) {
+  const auto read = [](clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+  };
+  const std::int64_t before = read(CLOCK_BOOTTIME);
+  const auto ticks = static_cast<std::int64_t>(platform::SteadyMs());
+  const std::int64_t after = read(CLOCK_BOOTTIME);
+  EXPECT_GE(ticks, before);
+  EXPECT_LE(ticks, after);
+  std::printf("boot-time clock ahead of the monotonic one by %lld ms\n",
+              static_cast<long long>(before - read(CLOCK_MONOTONIC)));
+}
+#endif

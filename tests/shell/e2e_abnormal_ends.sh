@@ -28,7 +28,7 @@ e2e_type_name "Ana"
 e2e_last_keys ctrl+Pause
 e2e_expect_exit 255
 # The terminal gets the line as the screen showed it: the name typed so far, then ^C.
-cmp -s stdout.txt <(printf 'Ana^C\n') || xvfb_fail "Ctrl+Pause: standard output is \"$(cat -A stdout.txt)\", not Ana^C and a line end"
+cmp -s stdout.txt <(printf 'Ana^C\r\n') || xvfb_fail "Ctrl+Pause: standard output is \"$(cat -A stdout.txt)\", not Ana^C and a line end"
 [[ ! -e lista.dat ]] || xvfb_fail "Ctrl+Pause created lista.dat"
 
 # --- Ctrl+Pause at the final prompt, after the name: the same end.
@@ -36,5 +36,5 @@ e2e_start_game
 e2e_enter_name "Ana"
 e2e_last_keys ctrl+Pause
 e2e_expect_exit 255
-cmp -s stdout.txt <(printf '^C\n') || xvfb_fail "Ctrl+Pause at the last prompt: standard output is \"$(cat -A stdout.txt)\", not ^C and a line end"
+cmp -s stdout.txt <(printf '^C\r\n') || xvfb_fail "Ctrl+Pause at the last prompt: standard output is \"$(cat -A stdout.txt)\", not ^C and a line end"
 e2e_pass "no display ends with 0 and a reason; Ctrl+Pause at both title prompts ends with ^C and 255"

@@ -38,7 +38,7 @@ e2e_enter_name "Ana"
 e2e_last_keys Return
 e2e_expect_exit 2
 expected="Error de graficas: Device driver file not found (EGAVGA.BGI)"
-cmp -s stdout.txt <(printf '%s\n' "$expected") || xvfb_fail "standard output is \"$(cat -A stdout.txt)\", not \"$expected\" and a line end"
+cmp -s stdout.txt <(printf '%s\r\n' "$expected") || xvfb_fail "standard output is \"$(cat -A stdout.txt)\", not \"$expected\" and a line end"
 [[ -f ${driver_dir}EGAVGA.BGI ]] || xvfb_fail "the real driver directory lost its driver file"
 [[ ! -e lista.dat ]] || xvfb_fail "the run created lista.dat"
 e2e_pass "a driver directory without EGAVGA.BGI ends the first pass with the library's message and exit code 2"

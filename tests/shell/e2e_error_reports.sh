@@ -78,7 +78,7 @@ xwd -id "$box" -silent | convert xwd:- "$XVFB_ARTIFACTS/message_box.png"
 xdotool key --window "$box" Return
 e2e_expect_exit 100
 wait_box_gone
-[[ $(cat stdout.txt) == "Runtime error 100 at "*"." ]] || xvfb_fail "standard output is \"$(cat stdout.txt)\""
+[[ $(cat stdout.txt) == "Runtime error 100 at "*$'.\r' ]] || xvfb_fail "standard output is \"$(cat stdout.txt)\""
 echo "from the menu: the box showed the report; closed, exit code 100"
 
 # --- From the menu, a SIGTERM while the box is up: 100 at once.

@@ -71,7 +71,7 @@ done
 reach title "Sig INT"
 kill -s INT "$XVFB_GAME_PID"
 e2e_expect_exit 255
-cmp -s stdout.txt <(printf '^C\n') || xvfb_fail "SIGINT at the last prompt: standard output is \"$(cat -A stdout.txt)\", not ^C"
+cmp -s stdout.txt <(printf '^C\r\n') || xvfb_fail "SIGINT at the last prompt: standard output is \"$(cat -A stdout.txt)\", not ^C"
 [[ ! -e lista.dat ]] || xvfb_fail "SIGINT on the title screen created lista.dat"
 
 reach win "Sig INT"
@@ -80,7 +80,7 @@ sleep 0.5
 kill -0 "$XVFB_GAME_PID" 2>/dev/null || xvfb_fail "SIGINT ended the run in the win dialog"
 e2e click "$w" 320 265 # "Mejores jugadores"
 e2e_expect_exit 255
-cmp -s stdout.txt <(printf '^C\n') || xvfb_fail "SIGINT in the win dialog: standard output is \"$(cat -A stdout.txt)\", not ^C"
+cmp -s stdout.txt <(printf '^C\r\n') || xvfb_fail "SIGINT in the win dialog: standard output is \"$(cat -A stdout.txt)\", not ^C"
 e2e_expect_won_game_filed lista.dat "Sig INT"
 
 reach board "Sig INT"

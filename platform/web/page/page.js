@@ -204,8 +204,9 @@
     }
   }
 
+  // Standard output's lines end with the console's CR LF: the LF splits them here.
   function keepLine(line) {
-    lastLines.push(line);
+    lastLines.push(line.replace(/\r$/, ''));
     if (lastLines.length > 25) lastLines.shift();
   }
 
@@ -263,7 +264,7 @@
             document.activeElement === document.body) focusInput();
       },
     },
-    print(line) { keepLine(line); console.log(line); },
+    print(line) { keepLine(line); console.log(line.replace(/\r$/, '')); },
     printErr(line) { keepLine(line); console.warn(line); },
     monitorRunDependencies(left) {
       dependencies = Math.max(dependencies, left);
