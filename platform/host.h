@@ -24,6 +24,10 @@ class Host {
   virtual bool HasPointerService() const = 0;
   // Why there is none, for the line that ends such a run.
   virtual std::string NoPointerReason() const { return "no window system (no display)"; }
+  // The exit code of such a run: 0 when there is no window system, as on a
+  // machine without a mouse; the process's own code when it lacked the means
+  // (descriptors, memory) to open a window that is there.
+  virtual int NoPointerExitCode() const { return 0; }
   // Whether that service answers its reset.
   virtual bool PointerAnswers() const { return true; }
   // Whether a display is available for graphics.
@@ -39,8 +43,9 @@ class Host {
   // Local time of day.
   virtual TimeOfDay Now() = 0;
 
-  // A steady millisecond count for the cursor's blink (not the time of day).
-  // The default reads the system's steady clock; the scripted host counts its waits.
+  // A steady millisecond count for the cursor's blink and a game's time (not
+  // the time of day). The default reads the system's steady clock, which goes
+  // on while the machine is suspended (SteadyMs); the scripted host counts its waits.
   virtual std::uint64_t TicksMs();
 
   // The console wrote a bell character.

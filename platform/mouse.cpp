@@ -91,10 +91,15 @@ void MouseStartup() {
   ReadInterruptVector(kMouseInterrupt, MouseVector);
   if (MouseVector == 0) {
     // Ends as the game does without a pointer service, but never silently.
-    const std::string reason = platform::CurrentHost().NoPointerReason();
-    std::fprintf(stderr, "cromadivinata: %s, so there is no mouse; ending\n", reason.c_str());
+    const platform::Host& host = platform::CurrentHost();
+    const std::string reason = host.NoPointerReason();
+    const int code = host.NoPointerExitCode();
+    std::fprintf(stderr,
+                 code == 0 ? "cromadivinata: %s, so there is no mouse; ending\n"
+                           : "cromadivinata: %s, so the game cannot go on\n",
+                 reason.c_str());
     std::fflush(stderr);
-    EndProgram(0);
+    EndProgram(code);
   }
   MouseInstalled = MouseReset();
 }

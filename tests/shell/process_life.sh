@@ -2,7 +2,7 @@
 # output with exit code 0, a command line it does not take refused on standard
 # error with 64, the player's data folder made private (or 73 when none can be),
 # and start-ups that fail for want of descriptors or memory naming that cause,
-# never a crash, with the exit code of the step that failed.
+# never a crash, and ending with 71 as the same shortage does later in the run.
 # Usage: bash process_life.sh <executable> <build dir> <source dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -105,7 +105,7 @@ else
   named=0
   ((sanitized)) || for descriptors in 3 4 5 6 7 8; do
     try_limit --nofile "$descriptors"
-    if [[ $code == 0 && $err == *"too many open files"* ]]; then
+    if [[ $code == 71 && $err == *"too many open files"* ]]; then
       named=$((named + 1))
     elif [[ $code == 0 && -z $err ]] || [[ $code == 127 ]]; then
       :
@@ -120,7 +120,7 @@ else
   else
     named=0
     judge_memory_limit() {
-      if [[ ($code == 0 || $code == 71) && $err == *"not enough memory"* ]]; then
+      if [[ $code == 71 && $err == *"not enough memory"* ]]; then
         named=$((named + 1))
       elif [[ $code == 0 && -z $err ]] || [[ $code == 127 ]] || library_abort; then
         :
