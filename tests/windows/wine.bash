@@ -7,6 +7,12 @@
 # session goes there.
 wine_start() {
   export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
+  # Wine keeps Windows' file names in the Unix locale's character set, which in
+  # the C or POSIX locale (no LANG at all: a container, cron) has no "ñ": the
+  # wide names that the game and its tests use need a UTF-8 one.
+  if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
+    export LC_ALL=C.UTF-8
+  fi
   # No .NET or HTML engines to offer to download: the game needs neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   local began=$SECONDS
