@@ -7,10 +7,42 @@ include(GNUInstallDirs)
 set(CROMADIVINATA_APP_ID "io.github.cromadivinata.Cromadivinata")
 set(CROMADIVINATA_PROJECT_LICENSE "GPL-2.0-or-later")
 set(CROMADIVINATA_RELEASE_DATE "2026-12-22")
-set(CROMADIVINATA_HOMEPAGE_URL "https://cromadivinata.github.io/" CACHE STRING
-    "Web page of the game, named by the menu's software-centre entry and the package")
-set(CROMADIVINATA_SCREENSHOT_URL "${CROMADIVINATA_HOMEPAGE_URL}screenshots/board.png" CACHE STRING
-    "Where the software-centre entry's screenshot is published")
+# Web addresses have no default: a package names only an address that its builder
+# has checked. Without them the package has no Homepage field and the
+# software-centre entry no page or screenshot.
+set(CROMADIVINATA_HOMEPAGE_URL "" CACHE STRING
+    "Web page of the game, named by the menu's software-centre entry and the package (none when empty)")
+set(CROMADIVINATA_SCREENSHOT_URL "" CACHE STRING
+    "Where the software-centre entry's screenshot is published (empty: <homepage>screenshots/board.png when the homepage is set)")
+set(_screenshot_url "${CROMADIVINATA_SCREENSHOT_URL}")
+if(_screenshot_url STREQUAL "" AND NOT CROMADIVINATA_HOMEPAGE_URL STREQUAL "")
+  set(_screenshot_url "${CROMADIVINATA_HOMEPAGE_URL}screenshots/board.png")
+endif()
+set(CROMADIVINATA_METAINFO_URLS "")
+if(NOT CROMADIVINATA_HOMEPAGE_URL STREQUAL "")
+  string(APPEND CROMADIVINATA_METAINFO_URLS
+         "\n  <url type=\"homepage\">${CROMADIVINATA_HOMEPAGE_URL}</url>\n")
+endif()
+if(NOT _screenshot_url STREQUAL "")
+  string(APPEND CROMADIVINATA_METAINFO_URLS [=[
+
+  <screenshots>
+    <screenshot type="default">
+      <caption>The board during a game</caption>
+      <caption xml:lang="es">El tablero durante una partida</caption>
+      <image type="source" width="640" height="480">]=] "${_screenshot_url}" [=[</image>
+    </screenshot>
+  </screenshots>
+]=])
+endif()
+# The source archive that the package is built from, written beside the package
+# by CPack (packaging/source_archive.cmake) and named by its copyright file.
+set(CROMADIVINATA_SOURCE_ARCHIVE "cromadivinata-${PROJECT_VERSION}-source.tar.gz")
+set(CROMADIVINATA_COPYRIGHT_SOURCE
+    "${CROMADIVINATA_SOURCE_ARCHIVE}, the source archive distributed beside this package")
+if(NOT CROMADIVINATA_HOMEPAGE_URL STREQUAL "")
+  string(APPEND CROMADIVINATA_COPYRIGHT_SOURCE "\n ${CROMADIVINATA_HOMEPAGE_URL}")
+endif()
 # The golden picture of the tests that is published as that screenshot.
 set(CROMADIVINATA_SCREENSHOT_GOLDEN "${CMAKE_SOURCE_DIR}/tests/golden/board_full_game.png")
 # Whoever builds a package to publish sets this to their own name and address.
@@ -47,6 +79,7 @@ if(NOT _date_status EQUAL 0 OR CROMADIVINATA_CHANGELOG_DATE STREQUAL "")
   message(FATAL_ERROR "cannot format the release date ${CROMADIVINATA_RELEASE_DATE} for the changelog")
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${_pkg_dir}/changelog @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright ${_pkg_dir}/copyright @ONLY)
 # The launcher's page is the game's page.
 file(WRITE ${_pkg_dir}/man/man6/cromadivinata-launcher.6 ".so man6/cromadivinata.6\n")
 file(WRITE ${_pkg_dir}/man/es/man6/cromadivinata-launcher.6 ".so man6/cromadivinata.6\n")
@@ -195,7 +228,7 @@ if(NOT CROMADIVINATA_NOTICE_FILES)
   message(WARNING "CROMADIVINATA_NOTICE_FILES is empty: the font data's notices will not be installed")
 endif()
 install(FILES ${CROMADIVINATA_NOTICE_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${_changelog_output}
+install(FILES ${_pkg_dir}/copyright ${_changelog_output}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Lintian reads "serie" in the game's Spanish texts as a misspelt English word.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
@@ -224,7 +257,16 @@ if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION "games")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CROMADIVINATA_HOMEPAGE_URL}")
+  if(NOT CROMADIVINATA_HOMEPAGE_URL STREQUAL "")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CROMADIVINATA_HOMEPAGE_URL}")
+  endif()
+  # The source archive beside the package: made before the package, so that no
+  # package is made without its source.
+  set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/packaging/source_archive.cmake")
+  set(CPACK_CROMADIVINATA_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+  set(CPACK_CROMADIVINATA_BUILD_DIR "${CMAKE_BINARY_DIR}")
+  set(CPACK_CROMADIVINATA_SOURCE_ARCHIVE "${CROMADIVINATA_SOURCE_ARCHIVE}")
+  set(CPACK_CROMADIVINATA_SOURCE_PREFIX "cromadivinata-${PROJECT_VERSION}")
   # CPack puts the summary line in front of this.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "The computer hides a row of five slots, each one of eight colours or empty,

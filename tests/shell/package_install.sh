@@ -59,6 +59,19 @@ cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 ||
 debs=("$work"/build/cromadivinata_*.deb)
 [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || xvfb_fail "cpack made no single package: ${debs[*]}"
 deb=${debs[0]}
+# The source it was built from lies beside it, named by the package's copyright,
+# and the package names no web page of its own unless the build is given one.
+version=$(sed -n 's/^project(cromadivinata VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+source_archive=$work/build/cromadivinata-$version-source.tar.gz
+[[ -s $source_archive ]] || xvfb_fail "no source archive beside the package: $(ls "$work/build")"
+tar -tzf "$source_archive" >"$work/source-files.txt" || xvfb_fail "$source_archive is not a readable archive"
+for path in CMakeLists.txt main.cpp packaging/copyright tests/shell/package_install.sh; do
+  grep -qx "cromadivinata-$version/$path" "$work/source-files.txt" || xvfb_fail "the source archive lacks $path"
+done
+if grep -qE '^cromadivinata-[^/]*/build/' "$work/source-files.txt"; then xvfb_fail "the source archive holds a build"; fi
+if [[ -n $(dpkg-deb -f "$deb" Homepage) ]]; then
+  xvfb_fail "the package names the web page $(dpkg-deb -f "$deb" Homepage), which the build was not given"
+fi
 
 # --- What the package holds and needs --------------------------------------------------
 
@@ -75,6 +88,14 @@ for path in usr/games/cromadivinata usr/games/cromadivinata-launcher \
   usr/share/doc/cromadivinata/console-data.copyright; do
   [[ -f $work/contents/$path ]] || xvfb_fail "the package lacks /$path"
 done
+copyright=$work/contents/usr/share/doc/cromadivinata/copyright
+grep -qx "Source: ${source_archive##*/}, .*" "$copyright" ||
+  xvfb_fail "the copyright file does not name the source archive: $(grep -m1 '^Source:' "$copyright")"
+# The copyright format's own address aside.
+if grep -v '^Format: ' "$copyright" | grep -E '[a-z]+://'; then xvfb_fail "the copyright file names a web address"; fi
+if grep -E '[a-z]+://' "$work/contents/usr/share/metainfo/$app_id.metainfo.xml"; then
+  xvfb_fail "the software-centre entry names a web address"
+fi
 grep -q "/usr/share/cromadivinata/" "$work/contents/usr/games/cromadivinata" ||
   xvfb_fail "the packaged game does not look for its driver files in /usr/share/cromadivinata/"
 if grep -q "$work/build" "$work/contents/usr/games/cromadivinata"; then
