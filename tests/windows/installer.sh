@@ -1,6 +1,9 @@
 # The installer under Wine: a silent per-user install, its files and Start-menu
 # shortcut, the installed game started once through the shortcut (its list is
 # made in the player's folder), then a silent removal that keeps that folder.
+# Then the pages as a player sees them: the language picked by Windows' display
+# language, an install whose last page plays the game in the player's folder,
+# and a removal that keeps a list the game made in its own folder and says where.
 # Usage: bash installer.sh <windows build dir> <source dir> <zip> <installer>
 set -euo pipefail
 # shellcheck source=lib.bash
@@ -73,4 +76,104 @@ done
 if wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cromadivinata' >/dev/null 2>&1; then
   xvfb_fail "still in the list of installed programs"
 fi
-e2e_pass "installed for the user, started from the Start menu in $player_dir, removed with the player's folder kept"
+
+# --- The pages -------------------------------------------------------------------
+
+# Display languages by locale, from locale sources of this machine.
+locales=$E2E_WORK/locales
+mkdir "$locales"
+for locale in es_ES fr_FR; do
+  localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8" 2>/dev/null ||
+    xvfb_fail "cannot make the locale $locale.UTF-8 (Debian package locales)"
+done
+# Starts a program of the installer under a display language, as XVFB_GAME_PID.
+start_in() {
+  local lang=$1
+  shift
+  LOCPATH=$locales LANG=$lang LC_ALL=$lang WINEDEBUG=${WINEDEBUG_PAGES:--all} wine "$@" >"$E2E_WORK/pages.log" 2>&1 &
+  XVFB_GAME_PID=$!
+}
+stop_started() {
+  kill "$XVFB_GAME_PID" 2>/dev/null || true
+  wait "$XVFB_GAME_PID" 2>/dev/null || true
+  XVFB_GAME_PID=
+}
+# Presses Enter on the window $1 until it is gone (its last page's default button
+# comes when the work before it is done).
+enter_until_gone() {
+  local tries=0
+  while xdotool getwindowname "$1" >/dev/null 2>&1; do
+    xdotool windowfocus --sync "$1" 2>/dev/null && xdotool key Return
+    ((tries++ < 60)) || xvfb_fail "the window \"$(xdotool getwindowname "$1")\" stays"
+    sleep 0.5
+  done
+}
+
+# Spanish unless Windows is shown in English: NSIS takes its first language,
+# Spanish, for a display language it does not have (French here).
+setup_titles=("es_ES.UTF-8|Instalación de Cromadivinata" "fr_FR.UTF-8|Instalación de Cromadivinata"
+  "C.UTF-8|Cromadivinata [0-9.]+ Setup")
+# (xdotool matches titles byte by byte: ".+" for the accented letter.)
+for row in "${setup_titles[@]}"; do
+  start_in "${row%%|*}" "$installer"
+  xvfb_find_window "(Instalaci.+n de Cromadivinata|Cromadivinata [0-9.]+ Setup).*"
+  title=$(xdotool getwindowname "$XVFB_WINDOW")
+  stop_started
+  [[ $title =~ ^${row#*|} ]] || xvfb_fail "under ${row%%|*} the installer is \"$title\""
+done
+
+# An install through its pages in Spanish; the last page's "Jugar ahora", ticked,
+# starts the game in the player's folder.
+start_in es_ES.UTF-8 "$installer"
+xvfb_find_window "Instalaci.+n de Cromadivinata.*"
+setup=$XVFB_WINDOW
+XVFB_GAME_PID=
+xdotool windowfocus --sync "$setup"
+xdotool key Return
+for _ in $(seq 100); do
+  [[ -f $install_dir/uninstall.exe ]] && break
+  sleep 0.2
+done
+sleep 1
+mkdir -p "$XVFB_ARTIFACTS"
+XVFB_WINDOW=$setup xvfb_shot "$XVFB_ARTIFACTS/installer-last-page.png"
+enter_until_gone "$setup"
+xvfb_find_window Cromadivinata
+game_pid=$(pgrep -f 'Programs.Cromadivinata.cromadivinata\.exe' | head -n1)
+[[ -n $game_pid ]] || xvfb_fail "the last page's game is not running"
+[[ $(readlink "/proc/$game_pid/cwd") == "$player_dir" ]] ||
+  xvfb_fail "the last page started the game in $(readlink "/proc/$game_pid/cwd"), not $player_dir"
+kill "$game_pid"
+XVFB_WINDOW=
+
+# The game started from its own folder made a list there: the removal keeps it,
+# and the folder with it, and says where.
+: >"$install_dir/lista.dat"
+# (The uninstaller starts a copy of itself and ends: its window is the copy's.)
+WINEDEBUG_PAGES=+msgbox start_in es_ES.UTF-8 "$install_dir/uninstall.exe"
+XVFB_GAME_PID=
+xvfb_find_window "Desinstalaci.+n de Cromadivinata.*"
+uninstall=$XVFB_WINDOW
+xdotool windowfocus --sync "$uninstall"
+xdotool key Return
+for _ in $(seq 100); do
+  grep -q 'MSGBOX_OnInit' "$E2E_WORK/pages.log" && break
+  sleep 0.2
+done
+said=$(grep -a 'MSGBOX_OnInit' "$E2E_WORK/pages.log") || xvfb_fail "the removal said nothing of the list"
+[[ $said == *'Se conserva la lista de mejores jugadores'*'\\Programs\\Cromadivinata\\lista.dat'* ]] ||
+  xvfb_fail "the removal's message does not say where the list is: $said"
+box=$(xdotool search --onlyvisible --name '^Desinstalaci.+n de Cromadivinata [0-9.]+$' | head -n1)
+[[ -n $box ]] || xvfb_fail "no message box"
+XVFB_WINDOW=$box xvfb_shot "$XVFB_ARTIFACTS/uninstaller-message.png"
+enter_until_gone "$box"
+enter_until_gone "$uninstall"
+left=$(cd "$install_dir" && find . -mindepth 1)
+[[ $left == ./lista.dat ]] || xvfb_fail "the removal left in $install_dir: ${left//$'\n'/ }"
+[[ ! -e $shortcut ]] || xvfb_fail "the shortcut stayed"
+if wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cromadivinata' >/dev/null 2>&1; then
+  xvfb_fail "still in the list of installed programs"
+fi
+rm -rf "$install_dir"
+e2e_pass "installed for the user, started from the Start menu in $player_dir, removed with the player's folder kept;" \
+  "pages in Spanish, the last page's game in $player_dir, a list in the game's folder kept and named"
