@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/error_explanation.h"
 #include "platform/file_backend.h"
 #include "platform/files.h"
 
@@ -66,6 +67,7 @@ int SameFile(const FileHandle& file, const char* name, bool& same) {
 }
 
 bool OpenExisting(FileHandle& file, const char* name) {
+  NoteFileConcerned(name);
   return OpenRegular(file, name, kOpenFlags);
 }
 
@@ -74,6 +76,7 @@ bool OpenForReading(FileHandle& file, const char* name) {
 }
 
 bool CreateNew(FileHandle& file, const char* name, bool& created) {
+  NoteFileConcerned(name);
   file.handle = FileHandle::kNoHandle;
   AwaitFolder();
   created = false;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "platform/error_explanation.h"
 #include "platform/file_backend.h"
 #include "platform/files.h"
 #include "platform/utf16.h"
@@ -225,6 +226,7 @@ int SameFile(const FileHandle& file, const char* name, bool& same) {
 }
 
 bool OpenExisting(FileHandle& file, const char* name) {
+  NoteFileConcerned(name);
   return OpenRegular(file, name, GENERIC_READ | GENERIC_WRITE);
 }
 
@@ -233,6 +235,7 @@ bool OpenForReading(FileHandle& file, const char* name) {
 }
 
 bool CreateNew(FileHandle& file, const char* name, bool& created) {
+  NoteFileConcerned(name);
   file.handle = FileHandle::kNoHandle;
   created = false;
   const std::wstring wide = Utf16FromUtf8(name);

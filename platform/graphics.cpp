@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/driver_file.h"
+#include "platform/error_explanation.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
@@ -83,6 +84,7 @@ std::int16_t InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
   const std::int16_t result = platform::CurrentHost().HasDisplay()
                                   ? platform::CheckDriverFile(directory)
                                   : kGraphicsNotDetected;
+  platform::NoteGraphicsStart(directory, result);  // for the box that explains a failure
   if (result != kGraphicsOk) {
     driver = result;
     return result;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/console.h"
+#include "platform/error_explanation.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -21,6 +22,7 @@ void ResetPlatformProcess() {
   std::construct_at(&screen);
   ResetGraphics();
   ResetConsole();
+  ResetConcern();
   ResetInput();
   ResetMouse();
   ResetRuntime();

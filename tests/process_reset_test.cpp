@@ -9,6 +9,7 @@
 
 #include "game/config.h"
 #include "platform/console.h"
+#include "platform/error_explanation.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -75,6 +76,7 @@ TEST(ProcessReset, ClearsTheStateOfEveryModule) {
               LockRecordsFile(RecordsLock::kExclusive);
             }),
             platform::kRunDidNotEnd);
+  ASSERT_EQ(platform::LastConcern().kind, platform::ConcernKind::kFile);  // what a box would name
   platform::SetFileFaultHook([](platform::FileOp op) {
     platform::FileFault fault;
     if (op == platform::FileOp::kOpen) fault.error = 5;
@@ -113,6 +115,8 @@ TEST(ProcessReset, ClearsTheStateOfEveryModule) {
 
   EXPECT_EQ(RandomSeed, 0u);
   EXPECT_EQ(IoResult, 0);
+  EXPECT_EQ(platform::LastConcern().kind, platform::ConcernKind::kNone);
+  EXPECT_EQ(platform::LastConcern().path, "");
   host.SetTicks(host.TicksMs() + 5'000);
   host.SetClock(9, 0, 0, 0);
   ReadSteadyClock(hour, minute, second, hundredths);
