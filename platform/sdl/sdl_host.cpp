@@ -17,7 +17,7 @@
 #include <dlfcn.h>
 #endif
 
-#include "platform/console.h"
+#include "platform/error_explanation.h"
 #include "platform/input.h"
 #include "platform/key_translation.h"
 #include "platform/options.h"
@@ -31,6 +31,7 @@ namespace {
 constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 // The pixel layout of RenderFrame's output, 0x00RRGGBB in a 32-bit word.
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
+constexpr char kErrorBoxTitle[] = "Cromadivinata: error";
 
 // Set by Xlib's handlers when the display's connection breaks (the X server
 // ended); read on the game's thread, where Xlib calls them.
@@ -722,22 +723,22 @@ bool SdlHost::DisplayGone() {
 }
 
 void SdlHost::ShowReportBox(int code) {
-  std::string report = ConsoleTranscriptUtf8();
-  while (!report.empty() && (report.back() == '\n' || report.back() == ' ')) report.pop_back();
-  if (report.empty()) report = "The game ended with exit code " + std::to_string(code) + ".";
+  // The box stands over the screen the report was just written to, not over
+  // the last frame a wait presented.
+  Present(TheScreen(), false);
+  const std::string text = ReportBoxText(code);
   DecideExitCode(code);
   EndBoxWithProcess();
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", report.c_str(),
-                               window_) != 0) {
-    // On X11 the box needs the server's core fonts.
+  const std::string failure = ShowErrorBox(window_, kErrorBoxTitle, text);
+  if (!failure.empty()) {
     std::fprintf(stderr, "cromadivinata: the report cannot be shown in a message box: %s\n",
-                 SDL_GetError());
+                 failure.c_str());
   }
 }
 
-void ShowStartErrorBox(const std::string& text) {
+void ShowStartErrorBox(const std::string& text, int code) {
   EndBoxWithProcess();
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cromadivinata: error", text.c_str(), nullptr);
+  ShowErrorBox(nullptr, kErrorBoxTitle, StartErrorBoxText(text, code));
 }
 
 }  // namespace platform

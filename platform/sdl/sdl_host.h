@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/key_translation.h"
+#include "platform/options.h"
 #include "platform/screen.h"
 #include "platform/sdl/picture_fit.h"
 
@@ -117,7 +118,8 @@ class SdlHost final : public Host {
 };
 
 // A message box for an error before the game starts, when nobody reads
-// standard error (started from the desktop menu).
-void ShowStartErrorBox(const std::string& text);
+// standard error (started from the desktop menu): the text and what the exit
+// code means. The player's folder is the one such error.
+void ShowStartErrorBox(const std::string& text, int code = kPlayerFolderExitCode);
 
 }  // namespace platform

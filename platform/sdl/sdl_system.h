@@ -1,9 +1,14 @@
 // The SDL host's few needs of the operating system, one file per system
 // (sdl_system_posix.cpp, sdl_system_win32.cpp): interrupts and close requests
-// from outside the window, a sleep that they cut short, and the local time.
+// from outside the window, a sleep that they cut short, the local time, and the
+// error box.
 #pragma once
 
+#include <string>
+
 #include "platform/host.h"
+
+struct SDL_Window;
 
 namespace platform {
 
@@ -21,6 +26,10 @@ void DecideExitCode(int code);
 // A message box about to show (SDL draws it in a child process on X11) ends
 // with this process, rather than staying on the screen of a run that is over.
 void EndBoxWithProcess();
+// Shows an error box over owner (null: none) and returns once the player has
+// closed it: Windows' own box, or SDL's with the text wrapped to fit a screen
+// (SDL's X11 box does not wrap). Returns why it could not be shown, or nothing.
+std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string& text);
 // Sleeps at most timeout_ms with no window to wait on; an interrupt or a close
 // request ends it early.
 void SleepWithoutWindow(int timeout_ms);

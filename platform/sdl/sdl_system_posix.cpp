@@ -1,4 +1,5 @@
-// The SDL host's system needs on POSIX systems (Linux): signals, sleep, clock.
+// The SDL host's system needs on POSIX systems (Linux): signals, sleep, clock,
+// the error box.
 #include <SDL.h>
 #include <poll.h>
 #include <signal.h>
@@ -6,12 +7,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <string>
 
 #if defined(__linux__)
 #include <pthread.h>
 #include <sys/prctl.h>
 #endif
 
+#include "platform/error_explanation.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -26,6 +30,9 @@ extern "C" void OnInterruptSignal(int) { PostBreak(); }
 std::atomic<bool> close_signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 volatile sig_atomic_t decided_exit_code = -1;
+// SDL's X11 box is as wide as its longest line: lines of this many characters
+// of its font fit a screen of 640 pixels.
+constexpr std::size_t kBoxColumns = 72;
 
 extern "C" void OnCloseSignal(int) {
   if (decided_exit_code >= 0) _exit(decided_exit_code);
@@ -69,6 +76,12 @@ void EndBoxWithProcess() {
   box_parent = getpid();
   pthread_atfork(nullptr, nullptr, AfterForkInChild);
 #endif
+}
+
+std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string& text) {
+  const std::string wrapped = WrapText(text, kBoxColumns);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), owner) == 0) return {};
+  return SDL_GetError();  // on X11 the box needs the server's core fonts
 }
 
 void SleepWithoutWindow(int timeout_ms) {

@@ -1,12 +1,16 @@
-// The SDL host's system needs on Windows: console events, sleep, clock. The
-// window's own close, a log-off and Ctrl+Pause in the window come through SDL.
+// The SDL host's system needs on Windows: console events, sleep, clock, the
+// error box. The window's own close, a log-off and Ctrl+Pause in the window
+// come through SDL.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/input.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/utf16.h"
 
 namespace platform {
 namespace {
@@ -50,6 +54,25 @@ void DecideExitCode(int code) { decided_exit_code.store(code); }
 
 // Windows shows the box in this process: it ends with it anyway.
 void EndBoxWithProcess() {}
+
+// The system's own box, which wraps its text itself: SDL's draws its own and
+// paints nothing under Wine.
+std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string& text) {
+  HWND owner_window = nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (owner != nullptr && SDL_GetWindowWMInfo(owner, &info) == SDL_TRUE &&
+      info.subsystem == SDL_SYSWM_WINDOWS) {
+    owner_window = info.info.win.window;
+  }
+  const std::wstring wide_text = Utf16FromUtf8(text);
+  const std::wstring wide_title = Utf16FromUtf8(title);
+  if (MessageBoxW(owner_window, wide_text.c_str(), wide_title.c_str(),
+                  MB_ICONERROR | MB_OK | MB_SETFOREGROUND) != 0) {
+    return {};
+  }
+  return "MessageBoxW failed with error " + std::to_string(GetLastError());
+}
 
 void SleepWithoutWindow(int timeout_ms) {
   WaitForSingleObject(wake_event, static_cast<DWORD>(timeout_ms));
