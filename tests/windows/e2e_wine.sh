@@ -2,7 +2,8 @@
 # its executable started there, a name with ñ and á typed, the empty board against
 # the golden picture, a game won from the feedback pegs, "Salir", exit code 0, and
 # "lista.dat" in the zip's folder byte for byte; then Ctrl+Pause ending a run with
-# 255, and a failed run's report in a message box.
+# 255, and two failed runs' reports in a message box that paints its text and
+# a button.
 # Usage: bash e2e_wine.sh <windows build dir> <source dir> <zip> <installer>
 set -euo pipefail
 # shellcheck source=lib.bash
@@ -66,21 +67,35 @@ grep -q '^^C' stdout.txt || xvfb_fail "no ^C after Ctrl+Pause: $(cat stdout.txt)
 [[ ! -e lista.dat ]] || xvfb_fail "Ctrl+Pause filed something"
 
 # A run that ends with an error shows its report in a message box (the program
-# has no console): the driver folder gone, graphics cannot start, exit code 2.
+# has no console), the game's screen with the report under it: the driver
+# folder gone, graphics cannot start, exit code 2.
+mkdir -p "$XVFB_ARTIFACTS"
 mv bgi bgi.away
 xvfb_launch wine ./cromadivinata.exe
 xvfb_find_window Cromadivinata
 xdotool windowfocus --sync "$XVFB_WINDOW"
 e2e_enter_name "Ana"
 xdotool key Return
-XVFB_WINDOW=
-xvfb_find_window "Cromadivinata: error"
-xvfb_shot "$E2E_WORK/box.png"
-xdotool windowfocus --sync "$XVFB_WINDOW"
-xdotool key Return
+e2e wait-text "$XVFB_WINDOW" 23 63 "Error de graficas:"
+windows_check_error_box "$XVFB_ARTIFACTS/driver_box.png"
 e2e_expect_exit 2
-grep -q 'Error de graficas: Device driver file not found (EGAVGA.BGI)' stdout.txt ||
-  xvfb_fail "not the graphics error: $(cat stdout.txt)"
+[[ $(tr -d '\r' <stdout.txt) == 'Error de graficas: Device driver file not found (EGAVGA.BGI)' ]] ||
+  xvfb_fail "not the graphics error alone: $(cat stdout.txt)"
 mv bgi.away bgi
 
-e2e_pass "under Wine, from \"Año ñandú\": the golden board, a game won in $E2E_TRIES tries and filed as $(e2e_cp437_hex "$name") with stamp $E2E_STAMP; Ctrl+Pause ends with 255; a failed run's report is shown in a message box"
+# A "lista.dat" that is a folder, met when the list is asked for: exit code 5,
+# the report on the list's cleared screen, and in the box.
+mkdir lista.dat
+xvfb_launch wine ./cromadivinata.exe
+xvfb_find_window Cromadivinata
+xdotool windowfocus --sync "$XVFB_WINDOW"
+e2e_enter_name "Ana"
+xdotool key g
+e2e wait-text "$XVFB_WINDOW" 1 1 "Runtime error 005 at "
+windows_check_error_box "$XVFB_ARTIFACTS/list_box.png"
+e2e_expect_exit 5
+[[ $(tr -d '\r' <stdout.txt) == "Runtime error 005 at "*. ]] ||
+  xvfb_fail "not the report alone: $(cat stdout.txt)"
+rmdir lista.dat
+
+e2e_pass "under Wine, from \"Año ñandú\": the golden board, a game won in $E2E_TRIES tries and filed as $(e2e_cp437_hex "$name") with stamp $E2E_STAMP; Ctrl+Pause ends with 255; two failed runs' reports are shown in a message box with text and a button"
