@@ -1,4 +1,3 @@
-#!/usr/bin/env bash
 # The packages built in parallel with Makefiles: a cross build of its own makes
 # them with -j from an empty build folder, then twice more from an empty package
 # folder. Each build passes, holds the game in the zip and runs every step once: a
