@@ -6,12 +6,14 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
@@ -37,7 +39,11 @@ constexpr char kErrorBoxTitle[] = "Cromadivinata: error";
 // ended); read on the game's thread, where Xlib calls them.
 bool display_connection_lost = false;
 
-std::string StartFailureReason(const char* sdl_error);
+struct StartFailure {
+  std::string reason;
+  int exit_code;
+};
+StartFailure StartFailureReason(const char* sdl_error);
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The window is open and its connection watched; before, a broken connection
@@ -49,14 +55,18 @@ int OnDisplayIoError(Display*) {
     // Xlib ends the process when this returns: the run ends here as one without
     // a window does, with the cause named instead of Xlib's own words.
     const int cause = errno;
-    const char* reason = cause == ENOMEM                      ? "not enough memory"
-                         : cause == EMFILE || cause == ENFILE ? "too many open files"
-                                                              : "the display's connection broke";
+    const bool short_of_means = cause == ENOMEM || cause == EMFILE || cause == ENFILE;
+    const char* reason = cause == ENOMEM  ? "not enough memory"
+                         : short_of_means ? "too many open files"
+                                          : "the display's connection broke";
     std::fprintf(stderr,
-                 "cromadivinata: %s (no window could be opened), so there is no mouse; ending\n",
+                 short_of_means
+                     ? "cromadivinata: %s (no window could be opened), so the game cannot go on\n"
+                     : "cromadivinata: %s (no window could be opened), so there is no mouse; "
+                       "ending\n",
                  reason);
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(short_of_means ? kNoMemoryExitCode : 0);
   }
   display_connection_lost = true;
   return 0;
@@ -65,6 +75,7 @@ int OnDisplayIoError(Display*) {
 // to its end, so that a win waiting in its dialog is still filed.
 void OnDisplayIoErrorExit(Display*, void*) { display_connection_lost = true; }
 
+using GetWindowAttributes = decltype(&XGetWindowAttributes);
 using SetIoErrorHandler = decltype(&XSetIOErrorHandler);
 using SetIoErrorExitHandler = decltype(&XSetIOErrorExitHandler);
 
@@ -89,8 +100,10 @@ void CatchDisplayErrors() {
 }
 
 // What the process lacks when SDL could not open a window: SDL itself says only
-// that no video device is there.
-std::string StartFailureReason(const char* sdl_error) {
+// that no video device is there. Only a missing window system is the old
+// machine's missing mouse (a silent 0); a process short of its own means ends
+// with the code that such a shortage gives later in the run.
+StartFailure StartFailureReason(const char* sdl_error) {
   const char* x_display = std::getenv("DISPLAY");
   const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
   const bool display_named = (x_display != nullptr && x_display[0] != '\0') ||
@@ -111,7 +124,7 @@ std::string StartFailureReason(const char* sdl_error) {
   }
   for (int i = 0; i < free_descriptors; ++i) ::close(spare[i]);
   if (descriptors_ran_out && (display_named || free_descriptors == 0)) {
-    return "too many open files (no window could be opened)";
+    return {"too many open files (no window could be opened)", kNoMemoryExitCode};
   }
   constexpr std::size_t kProbeBytes = std::size_t{16} << 20;
   // Through a volatile: clang drops an unused malloc and free pair, and takes
@@ -120,9 +133,9 @@ std::string StartFailureReason(const char* sdl_error) {
   std::free(memory);
   const std::string_view error = sdl_error != nullptr ? sdl_error : "";
   if (memory == nullptr || error.find("emory") != std::string_view::npos) {
-    return "not enough memory (no window could be opened)";
+    return {"not enough memory (no window could be opened)", kNoMemoryExitCode};
   }
-  return "no window system (no display)";
+  return {"no window system (no display)", 0};
 }
 
 bool IsModifierKey(SDL_Keycode sym) {
@@ -328,6 +341,7 @@ SdlHost::SdlHost() {
     return;
   }
   if (x11_) WatchDisplayConnection();
+  NoteWindowSize();
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   // The pointer stays hidden until the mouse layer shows it in graphics mode.
   SDL_ShowCursor(SDL_DISABLE);
@@ -431,10 +445,32 @@ void SdlHost::Shutdown() {
 }
 
 PixelRect SdlHost::Viewport() const {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
+  int width = window_width_;
+  int height = window_height_;
+  if (width <= 0 || height <= 0) SDL_GetWindowSize(window_, &width, &height);
   return FitPicture(width, height);
+}
+
+void SdlHost::NoteWindowSize() {
+  window_width_ = 0;
+  window_height_ = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL takes a fullscreen window to be the display's size as soon as it asks
+  // for it; with no window manager to grant the request the window keeps its
+  // size, and a picture fitted to SDL's figure would be cut off. The X
+  // server's own figure is the true one, with or without a manager.
+  if (!x11_ || display_gone_ || display_connection_lost) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  static const auto get_attributes = XlibFunction<GetWindowAttributes>("XGetWindowAttributes");
+  XWindowAttributes attributes{};
+  if (get_attributes != nullptr &&
+      get_attributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+    window_width_ = attributes.width;
+    window_height_ = attributes.height;
+  }
+#endif
 }
 
 void SdlHost::Present(const Screen& screen, bool cursor_on) {
@@ -540,7 +576,12 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
   const std::vector<PixelRect>& picture_rects = whole ? all : rects;
   const int bytes = surface->format->BytesPerPixel;
   const std::uint8_t* picture = FrameInLayout(surface->format->format, bytes, picture_rects);
-  const PixelRect viewport = FitPicture(surface->w, surface->h);
+  // The surface is as big as SDL takes the window to be; the picture goes where
+  // the window shows it (Viewport), within the surface.
+  const PixelRect viewport =
+      window_width_ > 0 && window_height_ > 0
+          ? FitPicture(std::min(surface->w, window_width_), std::min(surface->h, window_height_))
+          : FitPicture(surface->w, surface->h);
   // Only the bars: clearing the picture's place too would write it twice.
   if (whole) ClearBars(surface, viewport);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -583,6 +624,7 @@ void SdlHost::Handle(const SDL_Event& event) {
       PostCloseRequest();
       break;
     case SDL_WINDOWEVENT:
+      if (event.window.event != SDL_WINDOWEVENT_CLOSE) NoteWindowSize();
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           PostCloseRequest();
@@ -666,6 +708,7 @@ void SdlHost::TogglePalette() {
 void SdlHost::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  NoteWindowSize();
   redraw_all_ = true;
   if (have_frame_) Draw({});
 }
@@ -697,7 +740,11 @@ void SdlHost::TakeCloseSignal() {
   if (CloseSignalled()) PostCloseRequest();
 }
 
-void SdlHost::NoteStartFailure() { no_window_reason_ = StartFailureReason(SDL_GetError()); }
+void SdlHost::NoteStartFailure() {
+  StartFailure failure = StartFailureReason(SDL_GetError());
+  no_window_reason_ = std::move(failure.reason);
+  no_window_exit_code_ = failure.exit_code;
+}
 
 void SdlHost::WatchDisplayConnection() {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -33,6 +33,7 @@ class SdlHost final : public Host {
 
   bool HasPointerService() const override { return window_ != nullptr; }
   std::string NoPointerReason() const override { return no_window_reason_; }
+  int NoPointerExitCode() const override { return no_window_exit_code_; }
   // False also when the window can be drawn into neither through its own
   // surface nor through a renderer: graphics then cannot start.
   bool HasDisplay() const override { return window_ != nullptr && drawable_; }
@@ -67,6 +68,8 @@ class SdlHost final : public Host {
   void ToggleFullscreen();
   void TogglePalette();
   PixelRect Viewport() const;
+  // Reads the window's size as the display has it, for Viewport.
+  void NoteWindowSize();
   // Copies the shown frame into the window: every rect of it, or the whole
   // window (black bars included) when rects is empty.
   void Draw(const std::vector<PixelRect>& rects);
@@ -85,6 +88,9 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;  // only where the window has no surface
   SDL_Texture* texture_ = nullptr;    // 640x480, the frame's own layout
   bool drawable_ = true;
+  // The window's size as the display has it; 0 where only SDL's figure is known.
+  int window_width_ = 0;
+  int window_height_ = 0;
   // The bell's audio device, opened at the first bell (0: not opened yet).
   std::uint32_t audio_device_ = 0;
   bool audio_failed_ = false;
@@ -92,6 +98,7 @@ class SdlHost final : public Host {
   bool sdl_started_ = false;
   bool x11_ = false;  // SDL drives an X11 display
   std::string no_window_reason_ = "no window system (no display)";
+  int no_window_exit_code_ = 0;
   bool report_in_message_box_ = false;
   bool display_gone_ = false;         // noticed, and SDL is no longer called
   std::vector<std::uint32_t> shown_;  // the frame in the window, 0xRRGGBB

@@ -1,4 +1,5 @@
-# End to end, the window at 2x, 1x, an odd size and fullscreen: clicks on the
+# End to end, the window at 2x, 1x, an odd size and fullscreen (with and without
+# a window manager to grant it): clicks on the
 # last pixel inside each box choose it, clicks on its outline, in the gaps and
 # in the black bars around the picture choose nothing, on the board and in the
 # loss dialog; the picture stays whole-scaled and centred.
@@ -74,7 +75,16 @@ e2e bars "$w"
 boundary_try 3
 
 # Fullscreen needs a window manager to grant it; without one, Alt+Enter's
-# request is left unanswered and the window keeps its size.
+# request is left unanswered and the window keeps its size, the whole picture
+# still fitted to it, and Alt+Enter again leaves it so.
+xdotool key --window "$w" alt+Return
+sleep 0.5
+[[ $(xvfb_window_size) == "1000 700" ]] || xvfb_fail "without a window manager the window became $(xvfb_window_size)"
+e2e board "$w" 3
+e2e bars "$w"
+xdotool key --window "$w" alt+Return
+sleep 0.5
+e2e board "$w" 3
 xvfb_start_window_manager
 xdotool key --window "$w" alt+Return
 await_size "1920 1080"
