@@ -187,27 +187,45 @@ xvfb_click_picture 514 445
 xvfb_wait_exit
 [[ $XVFB_EXIT_CODE == 0 ]] || { cat stdout.txt stderr.txt >&2; xvfb_fail "Salir: exit code $XVFB_EXIT_CODE"; }
 
-# Second run, the game typed in a terminal: it keeps the same list. G for the
-# best players, which creates an empty lista.dat; then S.
-play "$(dirname "$command")/cromadivinata"
-xvfb_find_window Cromadivinata
-xvfb_viewport
-xvfb_wait_picture_region_lit 300 16 0 360 "name prompt"
-xdotool key --window "$XVFB_WINDOW" Return
-xvfb_wait_picture_region_lit 300 16 0 392 "final prompt"
-xdotool key --window "$XVFB_WINDOW" g
-# The list's first entry, "1.-" at column 30 of row 4: a row the title screen leaves empty.
-xvfb_wait_picture_region_lit 24 16 232 88 "the best-players list"
-[[ -f $folder/lista.dat ]] || xvfb_fail "no lista.dat in $folder after the list was shown"
-[[ $(stat -c '%U %s' "$folder/lista.dat") == "nobody 0" ]] ||
-  xvfb_fail "lista.dat is $(stat -c '%U %s' "$folder/lista.dat"), not an empty file of nobody's"
-# Typed through the X test extension to the window under the pointer: a key sent to
-# the window itself fails when the window is gone before its release is sent.
-xdotool mousemove --sync --window "$XVFB_WINDOW" 10 10
-xdotool key s
-xvfb_wait_exit
-[[ $XVFB_EXIT_CODE == 0 ]] || { cat stdout.txt stderr.txt >&2; xvfb_fail "S on the list: exit code $XVFB_EXIT_CODE"; }
+# From the title screen, G for the best players, which creates an empty
+# lista.dat where the game keeps its list; then S.
+show_list_and_leave() {
+  xvfb_find_window Cromadivinata
+  xvfb_viewport
+  xvfb_wait_picture_region_lit 300 16 0 360 "name prompt"
+  xdotool key --window "$XVFB_WINDOW" Return
+  xvfb_wait_picture_region_lit 300 16 0 392 "final prompt"
+  xdotool key --window "$XVFB_WINDOW" g
+  # The list's first entry, "1.-" at column 30 of row 4: a row the title screen leaves empty.
+  xvfb_wait_picture_region_lit 24 16 232 88 "the best-players list"
+  # Typed through the X test extension to the window under the pointer: a key sent to
+  # the window itself fails when the window is gone before its release is sent.
+  xdotool mousemove --sync --window "$XVFB_WINDOW" 10 10
+  xdotool key s
+  xvfb_wait_exit
+  [[ $XVFB_EXIT_CODE == 0 ]] || { cat stdout.txt stderr.txt >&2; xvfb_fail "S on the list: exit code $XVFB_EXIT_CODE"; }
+}
+empty_list_of_nobody() {
+  [[ -f $1/lista.dat ]] || xvfb_fail "no lista.dat in $1 after the list was shown"
+  [[ $(stat -c '%U %s' "$1/lista.dat") == "nobody 0" ]] ||
+    xvfb_fail "lista.dat is $(stat -c '%U %s' "$1/lista.dat"), not an empty file of nobody's"
+}
+
+# Second run, from the menu again: the list is in the player's folder.
+play
+show_list_and_leave
+empty_list_of_nobody "$folder"
 [[ ! -e $start/lista.dat ]] || xvfb_fail "lista.dat was written where the launcher was started"
+
+# Third run, the game typed in a terminal: the list is in the folder it is
+# started in, as the game always kept it.
+rm "$folder/lista.dat"
+play "$(dirname "$command")/cromadivinata"
+show_list_and_leave
+empty_list_of_nobody "$start"
+[[ ! -e $folder/lista.dat ]] || xvfb_fail "the game typed in a terminal wrote the player's folder's list"
+touch "$folder/lista.dat"
+chown nobody: "$folder/lista.dat"
 [[ -z $(find "$home" -maxdepth 1 -type f) ]] || xvfb_fail "files in the home folder's top level: $(ls -A "$home")"
 
 # --- Remove and purge ----------------------------------------------------------------------
@@ -226,4 +244,4 @@ done
 ((${#left[@]} == 0)) || xvfb_fail "left behind after purge: ${left[*]}"
 [[ -f $folder/lista.dat ]] || xvfb_fail "the player's lista.dat went with the package"
 
-echo "PASS: package built, installed, played from the menu as nobody, lista.dat in $folder, removed cleanly"
+echo "PASS: package built, installed, played as nobody, lista.dat in $folder from the menu and in $start from a terminal, removed cleanly"
