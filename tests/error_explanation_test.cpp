@@ -12,6 +12,7 @@
 #include "game/config.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -177,7 +178,11 @@ TEST_F(ReportBox, AMissingDriverIsExplainedWithTheDriverFolder) {
   EXPECT_NE(text.find("\n\nFalta EGAVGA.BGI en la carpeta de los controladores gráficos"),
             std::string::npos)
       << text;
-  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Carpeta: " + directory) << text;
+  // In the system's own separators.
+  const std::u8string folder = platform::PathFromUtf8(directory).lexically_normal().u8string();
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1),
+            "Carpeta: " + std::string(folder.begin(), folder.end()))
+      << text;
 }
 
 TEST(ReportBoxText, ARunWithNoReportSaysItsCode) {
