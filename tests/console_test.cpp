@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
+#include "tests/support/captured_output.h"
 #include "tests/support/text_screen.h"
 
 namespace {
@@ -317,7 +318,8 @@ TEST_F(ConsoleTest, CtrlBreakShowsCaretCAndEndsWith255) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Row(1), c.row1);
     EXPECT_EQ(Cursor(), std::make_pair(1, 2));
-    EXPECT_NE(out.find("^C\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("^C") + test_support::kCapturedLineEnd), std::string::npos)
+        << out;
   }
 }
 

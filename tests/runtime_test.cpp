@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
 #include "platform/system.h"
+#include "tests/support/captured_output.h"
 #include "tests/support/text_screen.h"
 
 namespace {
@@ -132,7 +133,8 @@ TEST_F(RuntimeTest, EndProgramWritesTheLastMessagesToStandardOutputOnlyForAFailu
   testing::internal::CaptureStdout();
   EXPECT_EQ(platform::RunToEnd([] { EndProgram(2); }), 2);
   // The console's own CR LF, as the old machine's standard output carried it.
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error de graficas: x\r\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            std::string("Error de graficas: x") + test_support::kCapturedLineEnd);
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(platform::RunToEnd([] { EndProgram(0); }), 0);
@@ -158,7 +160,8 @@ TEST_F(RuntimeTest, IoCheckReportsTheErrorAndEndsWithItsNumber) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(platform::RunToEnd([] { IoCheck(0x2A, "records/records_file.cpp"); }), number);
     const std::string report = "Runtime error " + digits + " at " + location + ".";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + report + "\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "x" + report + test_support::kCapturedLineEnd);
     EXPECT_EQ(Row(1), "x" + report);
     EXPECT_EQ(platform::TheScreen().cursor_row, 1);
     EXPECT_EQ(IoResult, 0);

@@ -79,8 +79,9 @@ xdotool key Return
 e2e wait-text "$XVFB_WINDOW" 23 63 "Error de graficas:"
 windows_check_error_box "$XVFB_ARTIFACTS/driver_box.png"
 e2e_expect_exit 2
-[[ $(tr -d '\r' <stdout.txt) == 'Error de graficas: Device driver file not found (EGAVGA.BGI)' ]] ||
-  xvfb_fail "not the graphics error alone: $(cat stdout.txt)"
+# The console's CR LF, written as it is: no text mode doubles the CR.
+cmp -s stdout.txt <(printf '%s\r\n' 'Error de graficas: Device driver file not found (EGAVGA.BGI)') ||
+  xvfb_fail "not the graphics error alone with a CR LF: $(cat -A stdout.txt)"
 mv bgi.away bgi
 
 # A "lista.dat" that is a folder, met when the list is asked for: exit code 5,
