@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
       const std::string text = "cromadivinata: " + problem + "\n";
       Say(stderr, text);
-      if (options.from_menu) platform::ShowStartErrorBox(text);
+      if (options.from_menu) platform::ShowStartErrorBox(text, platform::kPlayerFolderExitCode);
       return platform::kPlayerFolderExitCode;
     }
   }

@@ -37,7 +37,6 @@ if(NOT _screenshot_url STREQUAL "")
 endif()
 # The source archive that the package is built from, written beside the package
 # by CPack (packaging/source_archive.cmake) and named by its copyright file.
-set(CROMADIVINATA_SOURCE_ARCHIVE "cromadivinata-${PROJECT_VERSION}-source.tar.gz")
 set(CROMADIVINATA_COPYRIGHT_SOURCE
     "${CROMADIVINATA_SOURCE_ARCHIVE}, the source archive distributed beside this package")
 if(NOT CROMADIVINATA_HOMEPAGE_URL STREQUAL "")

@@ -46,7 +46,6 @@ target_sources(cromadivinata PRIVATE "${_win_dir}/cromadivinata.rc")
 # --- The source archive beside the packages -------------------------------------
 # Made at every build (a checkout's commit can change without CMake knowing), and
 # written only when its contents would change.
-set(CROMADIVINATA_SOURCE_ARCHIVE "cromadivinata-${PROJECT_VERSION}-source.tar.gz")
 add_custom_target(cromadivinata_source_archive
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
           -DARCHIVE=${CMAKE_BINARY_DIR}/${CROMADIVINATA_SOURCE_ARCHIVE}

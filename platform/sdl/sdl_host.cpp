@@ -444,10 +444,16 @@ void SdlHost::Shutdown() {
   }
 }
 
+std::pair<int, int> SdlHost::WindowSize() const {
+  if (window_width_ > 0 && window_height_ > 0) return {window_width_, window_height_};
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return {width, height};
+}
+
 PixelRect SdlHost::Viewport() const {
-  int width = window_width_;
-  int height = window_height_;
-  if (width <= 0 || height <= 0) SDL_GetWindowSize(window_, &width, &height);
+  const auto [width, height] = WindowSize();
   return FitPicture(width, height);
 }
 
@@ -577,11 +583,9 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
   const int bytes = surface->format->BytesPerPixel;
   const std::uint8_t* picture = FrameInLayout(surface->format->format, bytes, picture_rects);
   // The surface is as big as SDL takes the window to be; the picture goes where
-  // the window shows it (Viewport), within the surface.
-  const PixelRect viewport =
-      window_width_ > 0 && window_height_ > 0
-          ? FitPicture(std::min(surface->w, window_width_), std::min(surface->h, window_height_))
-          : FitPicture(surface->w, surface->h);
+  // the window shows it, within the surface.
+  const auto [width, height] = WindowSize();
+  const PixelRect viewport = FitPicture(std::min(surface->w, width), std::min(surface->h, height));
   // Only the bars: clearing the picture's place too would write it twice.
   if (whole) ClearBars(surface, viewport);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -624,7 +628,6 @@ void SdlHost::Handle(const SDL_Event& event) {
       PostCloseRequest();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event != SDL_WINDOWEVENT_CLOSE) NoteWindowSize();
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           PostCloseRequest();
@@ -634,6 +637,9 @@ void SdlHost::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          // A manager that grants fullscreen late is seen here: SDL's size
+          // already was the display's, so only the exposure tells.
+          NoteWindowSize();
           redraw_all_ = true;
           if (have_frame_) Draw({});
           break;

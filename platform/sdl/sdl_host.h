@@ -5,12 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/key_translation.h"
-#include "platform/options.h"
 #include "platform/screen.h"
 #include "platform/sdl/picture_fit.h"
 
@@ -67,8 +67,10 @@ class SdlHost final : public Host {
   void PostPointer(MouseEventKind kind, std::uint8_t button, int window_x, int window_y);
   void ToggleFullscreen();
   void TogglePalette();
+  // The window's size as the display has it where that is known, else SDL's.
+  std::pair<int, int> WindowSize() const;
   PixelRect Viewport() const;
-  // Reads the window's size as the display has it, for Viewport.
+  // Reads the window's size as the display has it, for WindowSize.
   void NoteWindowSize();
   // Copies the shown frame into the window: every rect of it, or the whole
   // window (black bars included) when rects is empty.
@@ -126,7 +128,7 @@ class SdlHost final : public Host {
 
 // A message box for an error before the game starts, when nobody reads
 // standard error (started from the desktop menu): the text and what the exit
-// code means. The player's folder is the one such error.
-void ShowStartErrorBox(const std::string& text, int code = kPlayerFolderExitCode);
+// code it ends with means.
+void ShowStartErrorBox(const std::string& text, int code);
 
 }  // namespace platform
