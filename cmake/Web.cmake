@@ -23,7 +23,7 @@ target_compile_definitions(cromadivinata_web_game PRIVATE
 target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
 add_dependencies(cromadivinata_web_game cromadivinata_driver_files)
 
-set(_page_files index.html page.js page.css)
+set(_page_files index.html page.js page.css store.js install.js)
 set(_web_link_options
   # Asyncify instruments every function that can be on the stack when the game
   # waits. The one wait is reached through a virtual call (Host::WaitForInput),

@@ -8,7 +8,9 @@ file(REMOVE_RECURSE "${SITE}")
 file(MAKE_DIRECTORY "${SITE}/notices")
 file(READ "${PAGE}/index.html" _page)
 foreach(_inline "${PAGE}/page.css|<link rel=\"stylesheet\" href=\"page.css\">|style"
-                "${PAGE}/page.js|<script src=\"page.js\"></script>|script")
+                "${PAGE}/store.js|<script src=\"store.js\"></script>|script"
+                "${PAGE}/page.js|<script src=\"page.js\"></script>|script"
+                "${PAGE}/install.js|<script src=\"install.js\"></script>|script")
   string(REPLACE "|" ";" _inline "${_inline}")
   list(GET _inline 0 _file)
   list(GET _inline 1 _tag)

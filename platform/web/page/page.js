@@ -255,6 +255,7 @@
           fit();
           focusInput();
           document.body.dataset.ready = '1';
+          window.dispatchEvent(new Event('croma-ready'));
         });
       },
       textMode(on) {

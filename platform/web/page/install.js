@@ -1,0 +1,2 @@
+// Installing the page for offline play, once the game is up.
+'use strict';

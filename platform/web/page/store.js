@@ -1,0 +1,2 @@
+// The page's store of the best-players file in IndexedDB.
+'use strict';
