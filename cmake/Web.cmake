@@ -13,15 +13,27 @@ file(GLOB _web_game_sources CONFIGURE_DEPENDS
 # and the system's other services are the POSIX ones that emscripten's C library has.
 list(FILTER _web_game_sources EXCLUDE REGEX "/platform/(image_dump|files_[a-z0-9_]+|system_[a-z0-9]+)\\.cpp$")
 list(APPEND _web_game_sources ${CMAKE_SOURCE_DIR}/platform/system_posix.cpp)
+# The program has no file system: the driver directory's files are compiled
+# into the file back end.
+set(_web_driver_files "${CMAKE_BINARY_DIR}/bgi/EGAVGA.BGI" "${CMAKE_BINARY_DIR}/bgi/SANS.CHR"
+                      "${CMAKE_BINARY_DIR}/bgi/TRIP.CHR")
+set(_web_driver_header "${CMAKE_BINARY_DIR}/generated/platform/web_driver_files.h")
+add_custom_command(OUTPUT "${_web_driver_header}"
+  COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${_web_driver_header}" "-DDIRECTORY=${CROMADIVINATA_DRIVER_DIR}"
+          "-DFILES=${_web_driver_files}" -P "${CMAKE_SOURCE_DIR}/cmake/WebDriverFiles.cmake"
+  DEPENDS cromadivinata_driver_files ${_web_driver_files} "${CMAKE_SOURCE_DIR}/cmake/WebDriverFiles.cmake"
+  VERBATIM)
+add_custom_target(cromadivinata_web_driver_files DEPENDS "${_web_driver_header}")
+add_dependencies(cromadivinata_web_driver_files cromadivinata_driver_files)
 add_library(cromadivinata_web_game OBJECT
   ${_web_game_sources} ${CROMADIVINATA_GENERATED_SOURCES}
-  ${CMAKE_SOURCE_DIR}/platform/files_web.cpp ${CMAKE_SOURCE_DIR}/platform/files_posix_calls.cpp
+  ${CMAKE_SOURCE_DIR}/platform/files_web.cpp
   ${_web_dir}/web_host.cpp ${_web_dir}/web_keys.cpp)
 target_include_directories(cromadivinata_web_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(cromadivinata_web_game PRIVATE
   CROMADIVINATA_DRIVER_DIR="${CROMADIVINATA_DRIVER_DIR}")
 target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
-add_dependencies(cromadivinata_web_game cromadivinata_driver_files)
+add_dependencies(cromadivinata_web_game cromadivinata_driver_files cromadivinata_web_driver_files)
 
 set(_page_files index.html page.js page.css store.js install.js)
 set(_web_link_options
@@ -41,10 +53,10 @@ set(_web_link_options
   -sMINIFY_HTML=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=stringToUTF8,UTF8ToString
   -sINCOMING_MODULE_JS_API=[preRun,print,printErr,instantiateWasm,monitorRunDependencies]
-  "-sASYNCIFY_IMPORTS=[WebSleepUntilInput,WebFolderReady,WebAcquireLock,WebStoreFolder]"
-  -lidbfs.js --pre-js "${_web_dir}/pre.js" --js-library "${_web_dir}/web_library.js"
-  # The driver directory travels inside the program, where InitGraph looks for it.
-  --embed-file "${CMAKE_BINARY_DIR}/bgi@${CROMADIVINATA_DRIVER_DIR}")
+  "-sASYNCIFY_IMPORTS=[WebSleepUntilInput,WebListLoad,WebListCreate,WebListStore,WebListRemove,WebAcquireLock]"
+  # No file system: the file back end keeps the game's files itself
+  # (platform/files_web.cpp), and standard output needs none.
+  -sFILESYSTEM=0 --js-library "${_web_dir}/web_library.js")
 
 function(cromadivinata_web_site target folder)
   set(_site "${CMAKE_BINARY_DIR}/${folder}")
@@ -54,7 +66,7 @@ function(cromadivinata_web_site target folder)
   target_link_options(${target} PRIVATE ${_web_link_options})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME cromadivinata SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY "${_program}"
-                        LINK_DEPENDS "${_web_dir}/pre.js;${_web_dir}/web_library.js")
+                        LINK_DEPENDS "${_web_dir}/web_library.js")
   # The folder to publish, made again when the program or any page file changes.
   set(_page_sources "")
   foreach(_file ${_page_files})

@@ -4,8 +4,8 @@
 //
 // The layer is two parts. files.cpp is shared by every system: the error
 // numbers, the errno table, the fault hook, and the operations below under
-// "Shared". A back end (files_posix.cpp and files_web.cpp, both over
-// files_posix_calls.cpp, and files_win32.cpp) defines every operation declared
+// "Shared". A back end (files_posix.cpp over files_posix_calls.cpp,
+// files_win32.cpp, and files_web.cpp in memory) defines every operation declared
 // below under "Back end", and the single calls of file_backend.h under the
 // shared ones, keeping to the contract written beside each one and these rules:
 //  - every system call it makes runs through file_backend.h's CallWithFaults,

@@ -1,5 +1,5 @@
-// The file layer's back end on Linux: what it does beyond the POSIX calls it
-// shares with the browser (files_posix_calls.cpp): flock with a time limit,
+// The file layer's back end on Linux: what it does beyond its plain POSIX
+// calls (files_posix_calls.cpp): flock with a time limit,
 // space reserved with fallocate, the file-size limit and its signal, fsync.
 #include <fcntl.h>
 #include <pthread.h>

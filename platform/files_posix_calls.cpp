@@ -1,5 +1,4 @@
-// The file layer's calls that Linux and the browser tab make alike, over the
-// POSIX C library that both have.
+// The file layer's plain calls on Linux, over the POSIX C library.
 #include "platform/files_posix_calls.h"
 
 #include <fcntl.h>

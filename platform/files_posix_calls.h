@@ -1,10 +1,9 @@
-// The file layer's back end over a POSIX C library, shared by Linux
-// (files_posix.cpp) and the browser tab (files_web.cpp, emscripten's C
-// library). files_posix_calls.cpp makes every call that the two make alike:
-// opening, naming, length, seeking, reading, writing, truncating, closing.
-// Each of the two files defines the rest of the back end (the lock, the space
-// reservation, the size limit, the sync) and the few points below where the
-// two differ. Included only by those three files.
+// The file layer's back end over a POSIX C library (Linux). Its plain calls
+// are in files_posix_calls.cpp: opening, naming, length, seeking, reading,
+// writing, truncating, closing. files_posix.cpp defines the rest of the back
+// end (the lock, the space reservation, the size limit, the sync) and the few
+// points below that the plain calls ask of it. Included only by those two
+// files.
 #pragma once
 
 #include <cerrno>
@@ -18,7 +17,7 @@ inline int Descriptor(const FileHandle& file) { return static_cast<int>(file.han
 // 0, or the errno value of a call that returned a negative result.
 inline int ErrnoOf(long result) { return result < 0 ? errno : 0; }
 
-// --- Defined by files_posix.cpp and by files_web.cpp -------------------------
+// --- Defined by files_posix.cpp --------------------------------------------
 
 // Before each open or create: waits until the game's folder can be opened in.
 void AwaitFolder();

@@ -1,80 +1,235 @@
-// The file layer's back end in a browser tab: the program's file system (its
-// current folder kept in IndexedDB), Web Locks for the lock between tabs, and
-// the sync as the point where a file reaches IndexedDB. The calls it makes
-// alike with Linux are in files_posix_calls.cpp.
-#include <unistd.h>
-
+// The file layer's back end in a browser tab, with no file system of the
+// program's own: the driver directory compiled in, read only, and the game's
+// folder in the tab's memory, its best-players file kept in IndexedDB by the
+// page's store (web/page/store.js). A file is read from the store at each
+// open and again once its Web Lock is granted, and stored whole at its sync.
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/error_explanation.h"
 #include "platform/file_backend.h"
 #include "platform/files.h"
-#include "platform/files_posix_calls.h"
+#include "platform/web_driver_files.h"
 
-// The browser's side, in web/web_library.js.
+// The page's side, in web/web_library.js.
 extern "C" {
-void WebFolderReady();
+int WebListLoad(const char* path);
+void WebListTake(std::uint8_t* into);
+int WebListCreate(const char* path);
+int WebListStore(const char* path, const std::uint8_t* bytes, int length);
+int WebListRemove(const char* path);
 int WebAcquireLock(const char* name, int exclusive, int timeout_ms);
 void WebReleaseLock(const char* name);
-int WebStoreFolder();
 }
 
 namespace platform {
 namespace {
 
-// The absolute name of each open descriptor, which names its lock and its
-// place in IndexedDB.
-constexpr int kMaxDescriptors = 64;
-std::array<std::string, kMaxDescriptors> names;
-std::array<bool, kMaxDescriptors> locked{};
+// The game's current folder, where relative names are; its files are the
+// store's, and the lock of each is named after its whole path.
+constexpr std::string_view kGameFolder = "/cromadivinata/";
 
-void Remember(int fd, const char* name) {
-  if (fd < 0 || fd >= kMaxDescriptors) return;
-  std::string absolute;
-  if (name[0] != '/') {
-    char folder[PATH_MAX];
-    if (::getcwd(folder, sizeof folder) != nullptr) absolute = folder;
-    if (absolute.empty() || absolute.back() != '/') absolute += '/';
+using Bytes = std::vector<std::uint8_t>;
+using File = std::shared_ptr<Bytes>;
+
+// The game's folder: what each name names now. A file removed or replaced
+// while open stays with its handles, as on a POSIX system.
+std::map<std::string, File, std::less<>> folder;
+
+struct Open {
+  File file;
+  std::string path;  // whole
+  std::int64_t position = 0;
+  bool writable = false;
+  bool locked = false;
+  // The store could not be read when the exclusive lock was granted: a
+  // sync would store over a list that this tab has not seen.
+  bool unread = false;
+};
+constexpr int kMaxDescriptors = 16;
+std::array<Open, kMaxDescriptors> opens;
+
+std::string WholePath(std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  return std::string(kGameFolder) + std::string(name);
+}
+
+bool InGameFolder(std::string_view path) {
+  return path.size() > kGameFolder.size() && path.starts_with(kGameFolder) &&
+         path.find('/', kGameFolder.size()) == std::string_view::npos;
+}
+
+const embedded::File* DriverFile(std::string_view path) {
+  if (!path.starts_with(embedded::kDirectory)) return nullptr;
+  const std::string_view name = path.substr(embedded::kDirectory.size());
+  for (const embedded::File& file : embedded::kFiles) {
+    if (file.name == name) return &file;
   }
-  names[static_cast<std::size_t>(fd)] = absolute + name;
+  return nullptr;
 }
 
-const char* NameOf(int fd) {
-  return fd >= 0 && fd < kMaxDescriptors ? names[static_cast<std::size_t>(fd)].c_str() : "";
+Open* OpenOf(const FileHandle& file) {
+  if (file.handle < 0 || file.handle >= kMaxDescriptors) return nullptr;
+  Open& open = opens[static_cast<std::size_t>(file.handle)];
+  return open.file ? &open : nullptr;
 }
 
-void Unlock(int fd) {
-  if (fd < 0 || fd >= kMaxDescriptors || !locked[static_cast<std::size_t>(fd)]) return;
-  WebReleaseLock(NameOf(fd));
-  locked[static_cast<std::size_t>(fd)] = false;
+// What the store holds under path, into the folder: the file that the name
+// names gets the stored bytes in place, so that its handles read them; a
+// record that is gone takes the name away. Returns false when the store
+// could not be read, and leaves the folder as this tab last knew it.
+bool ReadFromStore(const std::string& path) {
+  const int length = WebListLoad(path.c_str());
+  if (length == -2) return false;
+  if (length == -1) {
+    folder.erase(path);
+    return true;
+  }
+  Bytes bytes(static_cast<std::size_t>(length));
+  WebListTake(bytes.data());
+  File& named = folder[path];
+  if (named)
+    *named = std::move(bytes);
+  else
+    named = std::make_shared<Bytes>(std::move(bytes));
+  return true;
 }
 
-void Forget(int fd) {
-  Unlock(fd);
-  if (fd >= 0 && fd < kMaxDescriptors) names[static_cast<std::size_t>(fd)].clear();
+int FreeSlot() {
+  for (int fd = 0; fd < kMaxDescriptors; ++fd) {
+    if (!opens[static_cast<std::size_t>(fd)].file) return fd;
+  }
+  return -1;
+}
+
+bool Keep(FileHandle& file, File bytes, std::string path, bool writable) {
+  const int fd = FreeSlot();
+  if (fd < 0) return FileFailed(FileOp::kOpen, EMFILE);
+  opens[static_cast<std::size_t>(fd)] = Open{std::move(bytes), std::move(path), 0, writable};
+  file.handle = fd;
+  return FileSucceeded();
+}
+
+bool OpenNamed(FileHandle& file, const char* name, bool writable) {
+  file.handle = FileHandle::kNoHandle;
+  const std::string path = WholePath(name);
+  File found;
+  const int error = CallWithFaults(FileOp::kOpen, [&] {
+    if (const embedded::File* driver = DriverFile(path)) {
+      if (writable) return EACCES;  // installed with the program, never written
+      found = std::make_shared<Bytes>(driver->bytes.begin(), driver->bytes.end());
+      return 0;
+    }
+    if (!InGameFolder(path)) return ENOENT;
+    // Where the store cannot be read, the tab's own copy is all there is.
+    ReadFromStore(path);
+    const auto named = folder.find(path);
+    if (named == folder.end()) return ENOENT;
+    found = named->second;
+    return 0;
+  });
+  if (error != 0) return FileFailed(FileOp::kOpen, error);
+  return Keep(file, std::move(found), path, writable);
 }
 
 }  // namespace
 
-// Every open waits for the folder's first load from IndexedDB.
-void AwaitFolder() { WebFolderReady(); }
-
-// Only a descriptor inside the table has a name for its lock and its place in
-// IndexedDB.
-int KeepDescriptor(int fd, const char* name) {
-  if (fd >= kMaxDescriptors) return EMFILE;
-  Remember(fd, name);
-  return 0;
+bool OpenExisting(FileHandle& file, const char* name) {
+  NoteFileConcerned(name);
+  return OpenNamed(file, name, true);
 }
 
-// The Web Lock outlives the descriptor unless let go here.
-void ForgetDescriptor(int fd) { Forget(fd); }
+bool OpenForReading(FileHandle& file, const char* name) { return OpenNamed(file, name, false); }
 
-// A tab has no file-size limit, and so no signal at one.
-void BeforeGrowing() {}
+bool CreateNew(FileHandle& file, const char* name, bool& created) {
+  NoteFileConcerned(name);
+  file.handle = FileHandle::kNoHandle;
+  created = false;
+  const std::string path = WholePath(name);
+  const int error = CallWithFaults(FileOp::kCreate, [&] {
+    if (DriverFile(path) != nullptr) return EEXIST;
+    if (!InGameFolder(path)) return ENOENT;
+    if (folder.contains(path)) return EEXIST;
+    // Made in the store at once, as the desktop's open makes it on the disk,
+    // unless another tab made it first. Where the store refuses, the file is
+    // the tab's alone, and its sync reports the failure.
+    if (WebListCreate(path.c_str()) == 1) return EEXIST;
+    folder[path] = std::make_shared<Bytes>();
+    return 0;
+  });
+  if (error == EEXIST) return OpenExisting(file, name);
+  if (error != 0) return FileFailed(FileOp::kCreate, error);
+  if (!Keep(file, folder[path], path, true)) {
+    folder.erase(path);  // not left behind: the next run creates it again
+    WebListRemove(path.c_str());
+    return false;
+  }
+  created = true;
+  return true;
+}
+
+bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
+  Open* open = OpenOf(file);
+  if (open == nullptr) return FileFailed(FileOp::kLock, EBADF);
+  if (open->locked) return FileSucceeded();
+  const bool exclusive = kind == FileLock::kExclusive;
+  const int error = CallWithFaults(FileOp::kLock, [&] {
+    return WebAcquireLock(open->path.c_str(), exclusive ? 1 : 0, timeout_ms) == 0 ? 0 : EAGAIN;
+  });
+  if (error != 0) return FileFailed(FileOp::kLock, error);
+  open->locked = true;
+  // Another tab may have stored the file since it was opened here.
+  if (InGameFolder(open->path)) open->unread = !ReadFromStore(open->path) && exclusive;
+  return FileSucceeded();
+}
+
+bool UnlockFile(FileHandle& file) {
+  const int error = CallWithFaults(FileOp::kLock, [] { return 0; });
+  if (error != 0) return FileFailed(FileOp::kLock, error);
+  Open* open = OpenOf(file);
+  if (open != nullptr && open->locked) {
+    WebReleaseLock(open->path.c_str());
+    open->locked = false;
+  }
+  return FileSucceeded();
+}
+
+bool FileLength(FileHandle& file, std::int64_t& length) {
+  Open* open = OpenOf(file);
+  const int error = CallWithFaults(FileOp::kStat, [&] { return open == nullptr ? EBADF : 0; });
+  if (error != 0) return FileFailed(FileOp::kStat, error);
+  length = static_cast<std::int64_t>(open->file->size());
+  return FileSucceeded();
+}
+
+bool SeekFile(FileHandle& file, std::int64_t offset) {
+  Open* open = OpenOf(file);
+  const int error = CallWithFaults(FileOp::kSeek, [&] {
+    if (open == nullptr) return EBADF;
+    return offset < 0 ? EINVAL : 0;
+  });
+  if (error != 0) return FileFailed(FileOp::kSeek, error);
+  open->position = offset;
+  return FileSucceeded();
+}
+
+bool ReserveSpace(FileHandle& file, std::int64_t, bool& reserved) {
+  // The file lives in memory until its sync; the quota is met there, and a
+  // store that does not fit leaves IndexedDB as it was.
+  (void)file;
+  reserved = false;
+  const int error = CallWithFaults(FileOp::kReserve, [] { return 0; });
+  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kReserve, error);
+}
 
 bool FileSizeLimit(std::int64_t& limit) {
   // A tab has no limit on a file's size; the quota is met at the sync.
@@ -84,42 +239,86 @@ bool FileSizeLimit(std::int64_t& limit) {
   return FileSucceeded();
 }
 
-bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
-  const int fd = Descriptor(file);
-  if (fd < 0 || fd >= kMaxDescriptors) return FileFailed(FileOp::kLock, EBADF);
-  if (locked[static_cast<std::size_t>(fd)]) return FileSucceeded();
-  const int error = CallWithFaults(FileOp::kLock, [&] {
-    const bool exclusive = kind == FileLock::kExclusive;
-    return WebAcquireLock(NameOf(fd), exclusive ? 1 : 0, timeout_ms) == 0 ? 0 : EAGAIN;
+bool TruncateFile(FileHandle& file, std::int64_t length) {
+  Open* open = OpenOf(file);
+  const int error = CallWithFaults(FileOp::kTruncate, [&] {
+    if (open == nullptr || !open->writable) return EBADF;
+    return length < 0 ? EINVAL : 0;
   });
-  if (error != 0) return FileFailed(FileOp::kLock, error);
-  locked[static_cast<std::size_t>(fd)] = true;
+  if (error != 0) return FileFailed(FileOp::kTruncate, error);
+  open->file->resize(static_cast<std::size_t>(length));
   return FileSucceeded();
-}
-
-bool UnlockFile(FileHandle& file) {
-  const int error = CallWithFaults(FileOp::kLock, [] { return 0; });
-  if (error != 0) return FileFailed(FileOp::kLock, error);
-  Unlock(Descriptor(file));
-  return FileSucceeded();
-}
-
-bool ReserveSpace(FileHandle& file, std::int64_t, bool& reserved) {
-  // The folder lives in memory until the sync; the quota is met there, and a
-  // sync that does not fit leaves IndexedDB as it was.
-  (void)file;
-  reserved = false;
-  const int error = CallWithFaults(FileOp::kReserve, [] { return 0; });
-  return error == 0 ? FileSucceeded() : FileFailed(FileOp::kReserve, error);
 }
 
 bool SyncFile(FileHandle& file) {
-  (void)file;
-  const int error = CallWithFaults(FileOp::kSync, [] {
-    const int stored = WebStoreFolder();
-    return stored == 0 ? 0 : stored == 1 ? ENOSPC : EIO;
+  Open* open = OpenOf(file);
+  const int error = CallWithFaults(FileOp::kSync, [&] {
+    if (open == nullptr) return EBADF;
+    if (!InGameFolder(open->path)) return 0;
+    const auto named = folder.find(open->path);
+    // Removed or replaced meanwhile: as on a disk, its bytes reach no name.
+    if (named == folder.end() || named->second != open->file) return 0;
+    // Every failure of the store is the game's full disk: the old record is
+    // kept whole, and the game puts its own copy back.
+    if (open->unread) return ENOSPC;
+    const Bytes& bytes = *open->file;
+    return WebListStore(open->path.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0
+               ? 0
+               : ENOSPC;
   });
   return error == 0 ? FileSucceeded() : FileFailed(FileOp::kSync, error);
+}
+
+int ReadOnce(FileHandle& file, std::span<std::uint8_t> into, std::size_t& got) {
+  got = 0;
+  Open* open = OpenOf(file);
+  if (open == nullptr) return EBADF;
+  const Bytes& bytes = *open->file;
+  const auto at = static_cast<std::size_t>(open->position);
+  if (at >= bytes.size()) return 0;
+  got = std::min(into.size(), bytes.size() - at);
+  std::memcpy(into.data(), bytes.data() + at, got);
+  open->position += static_cast<std::int64_t>(got);
+  return 0;
+}
+
+int WriteOnce(FileHandle& file, std::int64_t offset, std::span<const std::uint8_t> bytes,
+              std::size_t& put) {
+  put = 0;
+  Open* open = OpenOf(file);
+  if (open == nullptr || !open->writable) return EBADF;
+  if (offset < 0) return EINVAL;
+  Bytes& into = *open->file;
+  const auto at = static_cast<std::size_t>(offset);
+  if (into.size() < at + bytes.size()) into.resize(at + bytes.size());
+  std::copy(bytes.begin(), bytes.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
+  put = bytes.size();
+  return 0;
+}
+
+int CloseOnce(FileHandle file) {
+  Open* open = OpenOf(file);
+  if (open == nullptr) return EBADF;
+  if (open->locked) WebReleaseLock(open->path.c_str());
+  *open = Open{};
+  return 0;
+}
+
+int RemoveName(const char* name) {
+  const std::string path = WholePath(name);
+  if (DriverFile(path) != nullptr) return EACCES;
+  if (folder.erase(path) == 0) return ENOENT;
+  return WebListRemove(path.c_str()) == 0 ? 0 : EIO;
+}
+
+int SameFile(const FileHandle& file, const char* name, bool& same) {
+  same = false;
+  const Open* open = OpenOf(file);
+  const int error = CallWithFaults(FileOp::kStat, [&] { return open == nullptr ? EBADF : 0; });
+  if (error != 0) return error;
+  const auto named = folder.find(WholePath(name));
+  same = named != folder.end() && named->second == open->file;
+  return 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The few things the web host and the browser's file back end ask of the page
 // and of the browser, linked into the program (the C++ declares them extern "C").
-// The three that wait yield to the browser through Asyncify.
+// Those that wait yield to the browser through Asyncify.
 mergeInto(LibraryManager.library, {
   // Sleeps until an input event calls the wake-up, or the time is up. Only a
   // timer and the next event end it: an idle tab costs nothing in between.
@@ -60,58 +60,85 @@ mergeInto(LibraryManager.library, {
       Math.floor(now.getMilliseconds() / 10);
   },
 
-  // Returns once the game's folder has been loaded from IndexedDB (at once,
-  // without yielding, after that).
-  WebFolderReady: function () {
-    return Asyncify.handleSleep((wakeUp) => {
-      if (Module.cromaFolderLoaded) wakeUp();
-      else Module.cromaFolder.then(() => wakeUp());
+  // The best-players file through the page's store (page/store.js). The
+  // loaded bytes wait in Module.cromaLoaded until WebListTake copies them.
+  // Returns the stored length, -1 when there is no such file, -2 when the
+  // store could not be read.
+  WebListLoad: function (path) {
+    const name = UTF8ToString(path);
+    return Asyncify.handleAsync(async () => {
+      try {
+        Module.cromaLoaded = await window.cromaStore.load(name);
+        return Module.cromaLoaded ? Module.cromaLoaded.length : -1;
+      } catch (error) {
+        console.warn(`IndexedDB: ${error}`);
+        return -2;
+      }
+    });
+  },
+
+  WebListTake: function (into) {
+    HEAPU8.set(Module.cromaLoaded, into);
+    Module.cromaLoaded = null;
+  },
+
+  // Makes an empty file unless there is one: 0 made, 1 there already, 2 failed.
+  WebListCreate: function (path) {
+    const name = UTF8ToString(path);
+    return Asyncify.handleAsync(async () => {
+      try {
+        return (await window.cromaStore.add(name, new Uint8Array(0))) === 'added' ? 0 : 1;
+      } catch (error) {
+        console.warn(`IndexedDB: ${error}`);
+        return 2;
+      }
+    });
+  },
+
+  // Stores the file's length bytes at `bytes` whole, in one transaction: the
+  // old record or the new one, never a part of each. Returns 0, or 1 when
+  // the browser refused it, aborted it or did not finish it in time.
+  WebListStore: function (path, bytes, length) {
+    const name = UTF8ToString(path);
+    const copy = HEAPU8.slice(bytes, bytes + length);
+    return Asyncify.handleAsync(async () => {
+      try {
+        await window.cromaStore.store(name, copy);
+        return 0;
+      } catch (error) {
+        console.warn(`IndexedDB: ${error}`);
+        return 1;
+      }
+    });
+  },
+
+  // Returns 0, or 1 when the record could not be removed.
+  WebListRemove: function (path) {
+    const name = UTF8ToString(path);
+    return Asyncify.handleAsync(async () => {
+      try {
+        await window.cromaStore.remove(name);
+        return 0;
+      } catch (error) {
+        console.warn(`IndexedDB: ${error}`);
+        return 1;
+      }
     });
   },
 
   // Waits for the Web Lock named after the file (shared or exclusive) at most
-  // timeout_ms, and holds it until WebReleaseLock. Once granted, the file
-  // is read again from IndexedDB, where another tab may have stored it since
-  // this one loaded it; the stored copy replaces this tab's in place, so that
-  // open handles read it. Returns 0, or 1 when the lock was not granted in time.
-  WebAcquireLock__deps: ['$FS', '$IDBFS'],
+  // timeout_ms, and holds it until WebReleaseLock (or the page is hidden).
+  // Returns 0, or 1 when the lock was not granted in time.
   WebAcquireLock: function (name, exclusive, timeout_ms) {
     const path = UTF8ToString(name);
     return Asyncify.handleAsync(async () => {
       Module.cromaLocks = Module.cromaLocks || {};
-      if (navigator.locks) {
-        try {
-          await new Promise((granted, refused) => {
-            const options = { mode: exclusive ? 'exclusive' : 'shared',
-                              signal: AbortSignal.timeout(timeout_ms) };
-            navigator.locks.request(path, options, () => {
-              granted();
-              return new Promise((release) => { Module.cromaLocks[path] = release; });
-            }).catch(refused);
-          });
-        } catch (error) {
-          return 1;
-        }
+      try {
+        Module.cromaLocks[path] = await window.cromaStore.lock(path, exclusive !== 0, timeout_ms);
+        return 0;
+      } catch (error) {
+        return 1;
       }
-      const stored = await new Promise((done) => {
-        const mount = FS.lookupPath(path).node.mount.mountpoint;
-        IDBFS.getDB(mount, (error, db) => {
-          if (error) { done(null); return; }
-          try {
-            const request = db.transaction([IDBFS.DB_STORE_NAME], 'readonly')
-              .objectStore(IDBFS.DB_STORE_NAME).get(path);
-            request.onsuccess = () => done(request.result || null);
-            request.onerror = () => done(null);
-          } catch (error) {
-            done(null);
-          }
-        });
-      });
-      if (stored && stored.contents && FS.isFile(stored.mode)) {
-        FS.writeFile(path, stored.contents);
-        FS.utime(path, stored.timestamp, stored.timestamp);
-      }
-      return 0;
     });
   },
 
@@ -122,18 +149,5 @@ mergeInto(LibraryManager.library, {
       locks[path]();
       delete locks[path];
     }
-  },
-
-  // Stores the program's folder in IndexedDB in one transaction: the old table
-  // or the new one, never a part of each. Returns 0, 1 for a full quota, or 2.
-  WebStoreFolder__deps: ['$FS'],
-  WebStoreFolder: function () {
-    return Asyncify.handleAsync(() => new Promise((done) => {
-      FS.syncfs(false, (error) => {
-        if (!error) { done(0); return; }
-        const name = error.name || (error.target && error.target.error && error.target.error.name) || '';
-        done(name === 'QuotaExceededError' ? 1 : 2);
-      });
-    }));
   },
 });
