@@ -1,5 +1,5 @@
 // Debian's Chromium (headless) and Firefox ESR, driven by puppeteer-core.
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -13,9 +13,15 @@ const executables = {
 };
 
 // A fresh profile each time, so that no test sees another's IndexedDB.
-export async function launch(name) {
+// `chromiumPreferences` are written into the Chromium profile's Preferences
+// before it starts, `firefoxPrefs` added to Firefox's.
+export async function launch(name, { chromiumPreferences, firefoxPrefs = {} } = {}) {
   const profile = await mkdtemp(join(tmpdir(), `cromadivinata-${name}-`));
   let browser;
+  if (name === 'chromium' && chromiumPreferences) {
+    await mkdir(join(profile, 'Default'));
+    await writeFile(join(profile, 'Default', 'Preferences'), JSON.stringify(chromiumPreferences));
+  }
   if (name === 'chromium') {
     const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
@@ -29,7 +35,8 @@ export async function launch(name) {
                                        headless: true, userDataDir: profile, defaultViewport: null,
                                        extraPrefsFirefox: { 'dom.min_background_timeout_value': 4,
                                                             'browser.shell.checkDefaultBrowser': false,
-                                                            'datareporting.policy.dataSubmissionEnabled': false } });
+                                                            'datareporting.policy.dataSubmissionEnabled': false,
+                                                            ...firefoxPrefs } });
   }
   const close = browser.close.bind(browser);
   browser.close = async () => {

@@ -210,7 +210,12 @@ window.cromaStore = (() => {
       });
     });
   }
-  window.addEventListener('pagehide', () => { for (const letGo of [...held]) letGo(); });
+  const letAllGo = () => { for (const letGo of [...held]) letGo(); };
+  window.addEventListener('pagehide', letAllGo);
+  // A run that ended inside a save (an error's report) never closes the
+  // file: its end lets go too, or another tab would wait for the lock in vain.
+  new MutationObserver(letAllGo).observe(document.documentElement, {
+    subtree: true, attributeFilter: ['data-exit-code'] });
 
   // Whether this browser lets the page keep the list: a probe record
   // written and read back.
