@@ -58,6 +58,23 @@ set(_web_link_options
   # (platform/files_web.cpp), and standard output needs none.
   -sFILESYSTEM=0 --js-library "${_web_dir}/web_library.js")
 
+# The page's icons, drawn natively by the game's icon art from this build's
+# driver files. tools/ imported the native build's tools for its own folder only.
+include("${CROMADIVINATA_HOST_TOOLS}")
+if(NOT TARGET cromadivinata_host::make_web_icons)
+  message(FATAL_ERROR "${CROMADIVINATA_HOST_TOOLS} does not define cromadivinata_host::make_web_icons: "
+                      "build cromadivinata_make_web_icons in that native build (scripts/build-web does)")
+endif()
+set(_web_icons "${CMAKE_BINARY_DIR}/web-icons")
+add_custom_command(OUTPUT "${_web_icons}/icon-512.png"
+  COMMAND cromadivinata_host::make_web_icons "${CMAKE_BINARY_DIR}/bgi/" "${_web_icons}"
+  DEPENDS $<TARGET_FILE:cromadivinata_host::make_web_icons> cromadivinata_driver_files
+  COMMENT "Drawing the page's icons"
+  VERBATIM)
+add_custom_target(cromadivinata_web_icons DEPENDS "${_web_icons}/icon-512.png")
+set(_site_files "${_web_dir}/site/sw.js" "${_web_dir}/site/manifest.webmanifest"
+                "${_web_dir}/site/notices.html" "${CMAKE_SOURCE_DIR}/cmake/WebWorker.cmake")
+
 function(cromadivinata_web_site target folder)
   set(_site "${CMAKE_BINARY_DIR}/${folder}")
   set(_program "${CMAKE_BINARY_DIR}/${folder}-program")
@@ -74,13 +91,14 @@ function(cromadivinata_web_site target folder)
   endforeach()
   add_custom_command(OUTPUT "${_site}.finished"
     COMMAND ${CMAKE_COMMAND} -DSITE=${_site} -DPROGRAM=${_program} -DPAGE=${_web_dir}/page
-            "-DNOTICES=${CROMADIVINATA_NOTICE_FILES}"
+            -DWEB=${_web_dir} -DICONS=${_web_icons} "-DNOTICES=${CROMADIVINATA_NOTICE_FILES}"
             -P "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
     COMMAND ${CMAKE_COMMAND} -E touch "${_site}.finished"
-    DEPENDS ${target} ${_page_sources} ${CROMADIVINATA_NOTICE_FILES}
-            "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
+    DEPENDS ${target} ${_page_sources} ${_site_files} ${CROMADIVINATA_NOTICE_FILES}
+            "${_web_icons}/icon-512.png" "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
     VERBATIM)
   add_custom_target(${target}_site ALL DEPENDS "${_site}.finished")
+  add_dependencies(${target}_site cromadivinata_web_icons)
 endfunction()
 
 cromadivinata_web_site(cromadivinata_web site)

@@ -1,9 +1,12 @@
 # Makes a browser build's folder afresh: the page with its style sheet and
 # script inside it (the browser lays it out at once instead of waiting for a
-# second and a third request), the program beside it, the font notices, and
-# a gzip and a brotli copy of every file for servers that send them. The
-# program's own script stays a file of its own: inside the page, it held up
-# the wasm, whose bytes reach the program only between two of the page's tasks.
+# second and a third request), the program beside it, the font notices as a
+# page of their own (with the plain files beside it), the web app manifest
+# and its icons, the offline worker (WebWorker.cmake), and a gzip and a
+# brotli copy of every file for servers that send them. The program's own
+# script stays a file of its own: inside the page, it held up the wasm,
+# whose bytes reach the program only between two of the page's tasks.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SITE}")
 file(MAKE_DIRECTORY "${SITE}/notices")
 file(READ "${PAGE}/index.html" _page)
@@ -32,9 +35,42 @@ foreach(_inline "${PAGE}/page.css|<link rel=\"stylesheet\" href=\"page.css\">|st
 endforeach()
 file(WRITE "${SITE}/index.html" "${_page}")
 file(COPY "${PROGRAM}/cromadivinata.js" "${PROGRAM}/cromadivinata.wasm" DESTINATION "${SITE}")
+file(READ "${WEB}/site/notices.html" _notices)
+string(REGEX MATCHALL "@[A-Za-z0-9._-]+@" _wanted "${_notices}")
+set(_names "")
+foreach(_file ${NOTICES})
+  get_filename_component(_name "${_file}" NAME)
+  list(APPEND _names "@${_name}@")
+endforeach()
+foreach(_name ${_wanted})
+  if(NOT _name IN_LIST _names)
+    message(FATAL_ERROR "${WEB}/site/notices.html asks for ${_name}, which is not among the notices")
+  endif()
+endforeach()
 foreach(_file ${NOTICES})
   file(COPY "${_file}" DESTINATION "${SITE}/notices")
+  # Each licence's text as it is, where the page names its file.
+  get_filename_component(_name "${_file}" NAME)
+  file(READ "${_file}" _text)
+  string(REPLACE "&" "&amp;" _text "${_text}")
+  string(REPLACE "<" "&lt;" _text "${_text}")
+  string(REPLACE ">" "&gt;" _text "${_text}")
+  string(REPLACE "@${_name}@" "${_text}" _notices "${_notices}")
 endforeach()
+file(WRITE "${SITE}/notices/index.html" "${_notices}")
+file(COPY "${WEB}/site/manifest.webmanifest" DESTINATION "${SITE}")
+file(GLOB _icons "${ICONS}/*.png")
+file(COPY ${_icons} DESTINATION "${SITE}/icons")
+file(READ "${SITE}/manifest.webmanifest" _manifest)
+string(JSON _count LENGTH "${_manifest}" icons)
+math(EXPR _last "${_count} - 1")
+foreach(_i RANGE ${_last})
+  string(JSON _icon GET "${_manifest}" icons ${_i} src)
+  if(NOT EXISTS "${SITE}/${_icon}")
+    message(FATAL_ERROR "The manifest names ${_icon}, which ${ICONS} does not hold")
+  endif()
+endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/WebWorker.cmake")
 find_program(_gzip gzip REQUIRED)
 find_program(_brotli brotli REQUIRED)
 file(GLOB_RECURSE _all "${SITE}/*")
