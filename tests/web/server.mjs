@@ -14,6 +14,7 @@ const types = {
   '.png': 'image/png',
   '.md': 'text/plain; charset=utf-8',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
 async function exists(path) {
@@ -26,12 +27,14 @@ async function exists(path) {
 
 // Serves `folders` (URL prefix -> folder) on 127.0.0.1, offering the
 // `encodings` it has copies for, and answering a path in `delays` (path ->
-// milliseconds) that much later, as a slow network would; resolves to
-// { url, bytesSent(), resetBytes(), close() }.
-export async function serve(folders, { encodings = ['br', 'gzip'], delays = {} } = {}) {
+// milliseconds) that much later, as a slow network would, and noting each
+// request's path and arrival (Date.now()) in `requests` when given; resolves
+// to { url, bytesSent(), resetBytes(), close() }.
+export async function serve(folders, { encodings = ['br', 'gzip'], delays = {}, requests } = {}) {
   let bytes = 0;
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    requests?.push({ path, time_ms: Date.now() });
     if (delays[path]) await new Promise((resolve) => setTimeout(resolve, delays[path]));
     const prefix = Object.keys(folders).sort((a, b) => b.length - a.length)
       .find((p) => path.startsWith(p));
