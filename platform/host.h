@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/screen.h"
 
@@ -50,6 +51,10 @@ class Host {
 
   // The console wrote a bell character.
   virtual void Beep() {}
+
+  // One line of narration (narration.h), UTF-8: what the screen now shows, for
+  // a player who does not see it. A host that has no reader for it ignores it.
+  virtual void Narrate(std::string_view /*utf8_line*/) {}
 
   // Ends the run with an exit code. Real hosts end the process; the scripted
   // host unwinds the run with an exception that the test catches.

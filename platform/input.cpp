@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/key_targets.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -115,10 +116,13 @@ Host& CurrentHost() {
 PointerState PointerNow() { return pointer; }
 
 void PostKey(PcKey key) {
+  if (TakeKeyForTargets(key.character, key.scan)) return;
   if (key_queue.Size() < kKeyQueueLimit) key_queue.PushBack(key);
 }
 
-void PostMouse(MouseEvent event) {
+namespace {
+
+void QueueMouse(MouseEvent event) {
   event.x = ClampTo(event.x, kScreenWidth);
   event.y = ClampTo(event.y, kScreenHeight);
   if (event.kind == MouseEventKind::kMove && !mouse_queue.Empty() &&
@@ -141,6 +145,18 @@ void PostMouse(MouseEvent event) {
     }
   }
   mouse_queue.PushBack(event);
+}
+
+}  // namespace
+
+void PostMouse(MouseEvent event) {
+  NotePointerUse();
+  QueueMouse(event);
+}
+
+void PostKeyClick(std::int16_t x, std::int16_t y) {
+  QueueMouse({MouseEventKind::kPress, 1, x, y});
+  QueueMouse({MouseEventKind::kRelease, 1, x, y});
 }
 
 void PostCloseRequest() { close_requested = true; }

@@ -37,8 +37,13 @@ PointerState PointerNow();
 // WaitForInput); only PostBreak may also be called from a signal handler.
 // At most 256 keys wait (more than a whole line and its Enter); further ones are dropped.
 // Consecutive moves are merged; presses and releases are kept one by one.
+// While the screen's boxes answer keys (key_targets.h), the keys that choose
+// them become posted clicks instead, and any mouse event hides the selection.
 void PostKey(PcKey key);
 void PostMouse(MouseEvent event);
+// A left press and release at (x, y) in the mouse's queue, for a key that
+// chose the box there: read as the pointer's clicks are, but no use of it.
+void PostKeyClick(std::int16_t x, std::int16_t y);
 void PostCloseRequest();
 void PostBreak();  // Ctrl-Break, Ctrl+Pause, or an interrupt signal
 

@@ -8,7 +8,9 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/key_targets.h"
 #include "platform/mouse.h"
+#include "platform/narration.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -25,6 +27,8 @@ void ResetPlatformProcess() {
   ResetConcern();
   ResetInput();
   ResetMouse();
+  ResetKeyTargets();
+  ResetNarration();
   ResetRuntime();
   SetFileFaultHook({});
 }

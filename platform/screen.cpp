@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "platform/fonts.h"
+#include "platform/key_targets.h"
 
 namespace platform {
 namespace {
@@ -109,6 +111,31 @@ void RenderText(const Screen& screen, bool cursor_on, const Palette& palette, st
   if (cursor_on) DrawCursor(screen, palette, out);
 }
 
+// The selection's band: from the box's outline inwards, one line of each.
+constexpr std::array<std::uint8_t, 4> kOutlineBand = {0, 11, 11, 0};
+
+void DrawSelectionOutline(const Palette& colours, std::uint32_t* out) {
+  const std::optional<OutlineBox> box = SelectionOutline();
+  if (!box) return;
+  for (std::size_t ring = 0; ring < kOutlineBand.size(); ++ring) {
+    const std::uint32_t colour = colours[kOutlineBand[ring]];
+    const int inset = static_cast<int>(ring) + 1;
+    const int left = std::max(box->left + inset, 0);
+    const int right = std::min(box->right - inset, kScreenWidth - 1);
+    const int top = std::max(box->top + inset, 0);
+    const int bottom = std::min(box->bottom - inset, kScreenHeight - 1);
+    if (left > right || top > bottom) return;
+    for (int x = left; x <= right; ++x) {
+      out[static_cast<std::size_t>(top) * kScreenWidth + static_cast<std::size_t>(x)] = colour;
+      out[static_cast<std::size_t>(bottom) * kScreenWidth + static_cast<std::size_t>(x)] = colour;
+    }
+    for (int y = top; y <= bottom; ++y) {
+      out[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(left)] = colour;
+      out[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(right)] = colour;
+    }
+  }
+}
+
 }  // namespace
 
 Screen& TheScreen() {
@@ -117,16 +144,18 @@ Screen& TheScreen() {
 }
 
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
-                 PaletteChoice palette) {
-  RenderFrame(screen, cursor_on, rgb, PaletteColours(palette));
+                 PaletteChoice palette, FrameOverlay overlay) {
+  RenderFrame(screen, cursor_on, rgb, PaletteColours(palette), overlay);
 }
 
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> pixels,
-                 const Palette& colours) {
+                 const Palette& colours, FrameOverlay overlay) {
   if (pixels.size() < kFramePixels) return;
   if (screen.mode == DisplayMode::kGraphics) {
     // 256 pairs made for a frame of 153,600: cheaper than a table kept per palette.
     RenderGraphics(screen, MakePairColours(colours), pixels.data());
+    // Only the board and the dialogs have boxes that keys choose.
+    if (overlay == FrameOverlay::kKeySelection) DrawSelectionOutline(colours, pixels.data());
   } else {
     RenderText(screen, cursor_on, colours, pixels.data());
   }

@@ -76,15 +76,26 @@ struct Screen {
 // The one screen of the process.
 Screen& TheScreen();
 
+// What a host shows over the game's picture, never part of it: the picture
+// dumps and the golden files are rendered with none.
+enum class FrameOverlay : std::uint8_t {
+  kNone,
+  // The outline of the box that keys selected (SelectionOutline in
+  // key_targets.h): a band inside its outline, light cyan (11) between two
+  // lines of black (0), which stands out on every fill of both palettes.
+  kKeySelection,
+};
+
 // Renders what the screen shows into 640x480 0xRRGGBB pixels: the picture in
 // graphics mode, the text cells with the 8x16 font in text mode (with the
 // cursor underline when cursor_wanted and cursor_on).
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
-                 PaletteChoice palette = PaletteChoice::kStandard);
+                 PaletteChoice palette = PaletteChoice::kStandard,
+                 FrameOverlay overlay = FrameOverlay::kNone);
 // The same in the words of `colours`, which may be any 32-bit pixel layout:
 // a host whose surface wants another layout renders into it directly.
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> pixels,
-                 const Palette& colours);
+                 const Palette& colours, FrameOverlay overlay = FrameOverlay::kNone);
 
 // Renders again only the text cell under the cursor, into a frame that
 // RenderFrame made of the same cells: all that a blink of the cursor changes.

@@ -13,7 +13,10 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/key_targets.h"
+#include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/narration.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
@@ -54,6 +57,12 @@ TEST(ProcessReset, ClearsTheStateOfEveryModule) {
   MouseShow();
   LeftDown = 1;
   MouseX = 17;
+  // Keys on the boxes: one that answers them, selected, and a try told.
+  const KeyTarget box{10, 10, 20, 20, '1', "x"};
+  SetKeyTargets({&box, 1});
+  ASSERT_TRUE(platform::TakeKeyForTargets(0, platform::keys::kScanDown));
+  ASSERT_TRUE(platform::SelectionOutline());
+  NarrateTry("Intento 1");
   // Run time: the seed, a failed operation, and a clock reading a later
   // steady-clock reading would move on from.
   RandomSeed = 77;
@@ -108,6 +117,11 @@ TEST(ProcessReset, ClearsTheStateOfEveryModule) {
   EXPECT_FALSE(platform::CloseRequested());
   EXPECT_FALSE(platform::BreakPending());
   EXPECT_EQ(platform::PointerNow().buttons, 0);
+
+  EXPECT_FALSE(platform::SelectionOutline());
+  EXPECT_FALSE(platform::TakeKeyForTargets('1', 0)) << "no box answers keys";
+  platform::NarrateLastTry();
+  EXPECT_EQ(host.NarrationLines().back(), "Todavía no hay intentos.");
 
   EXPECT_EQ(platform::PointerCounter(), -1);
   EXPECT_EQ(LeftDown, 0);

@@ -147,9 +147,13 @@ ScriptedHost& ScriptedHost::Ticks(std::uint64_t ticks_ms) {
   return Append(step);
 }
 
-void ScriptedHost::Present(const Screen& /*screen*/, bool cursor_on) {
+void ScriptedHost::Present(const Screen& screen, bool cursor_on) {
   ++present_count_;
   last_cursor_on_ = cursor_on;
+  if (!keep_frames_) return;
+  shown_frame_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  RenderFrame(screen, cursor_on, shown_frame_, PaletteChoice::kStandard,
+              FrameOverlay::kKeySelection);
 }
 
 std::string ScriptedHost::DescribeWait() const {

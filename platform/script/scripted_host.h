@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/input.h"
@@ -87,6 +88,12 @@ class ScriptedHost : public Host {
   void OnScriptEnd(Reaction reaction) { reaction_ = std::move(reaction); }
 
   // Observations.
+  // With frames kept, each present renders what a window would show (the
+  // standard colours and the keys' selection outline) into ShownFrame.
+  void KeepFrames(bool on) { keep_frames_ = on; }
+  const std::vector<std::uint32_t>& ShownFrame() const { return shown_frame_; }
+  // Every narration line of the run, in order, as a host gets them (UTF-8).
+  const std::vector<std::string>& NarrationLines() const { return narration_lines_; }
   int PresentCount() const { return present_count_; }
   bool LastCursorOn() const { return last_cursor_on_; }
   std::size_t PendingSteps() const { return steps_.size(); }
@@ -97,6 +104,7 @@ class ScriptedHost : public Host {
   bool PointerAnswers() const override { return pointer_answers_; }
   bool HasDisplay() const override { return display_; }
   void Present(const Screen& screen, bool cursor_on) override;
+  void Narrate(std::string_view utf8_line) override { narration_lines_.emplace_back(utf8_line); }
   void WaitForInput(int timeout_ms) override;
   TimeOfDay Now() override { return clock_; }
   std::uint64_t TicksMs() override { return ticks_ms_; }
@@ -125,6 +133,9 @@ class ScriptedHost : public Host {
   bool ticks_pinned_ = false;
   std::deque<Step> steps_;
   Reaction reaction_;
+  bool keep_frames_ = false;
+  std::vector<std::uint32_t> shown_frame_;
+  std::vector<std::string> narration_lines_;
   int present_count_ = 0;
   bool last_cursor_on_ = false;
   int wait_count_ = 0;
