@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/board_narration.h"
 #include "board/guess.h"
 #include "board/scoring.h"
 #include "game/config.h"
@@ -57,6 +58,7 @@ void PlayTries() {
     ReadGuess(Game.Guess, SlotCount);
     ScoreGuess(Game.SecretCode, Game.Guess, SlotCount);
     DrawFeedback();
+    NarrateFeedback();
     if (Game.Blacks == WinningBlacks) {
       ShowWinDialog();
       SaveResult();  // whatever was chosen in the dialog, leaving included
@@ -89,6 +91,7 @@ void MainBlock() {
     // screen) shows the list and plays no game.
     if (!Game.ShowBestRequested) {
       DrawBoard();
+      NarrateBoardOpening();
       MakeSecret(Game.SecretCode, SlotCount);
       MouseShow();
       PlayTries();

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/narration.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 #include "state/game_state.h"
@@ -59,38 +60,47 @@ void ShowTitleScreen() {
   MoveCursor(23, 1);
   WriteText(InstitutionLine.View());
   IoCheck();
+  Narrate(InstitutionLine);
   MoveCursor(25, 3);
   WriteText(CourseLine.View());
   IoCheck();
+  Narrate(CourseLine);
   MoveCursor(33, 5);
   for (const char letter : GameName) {
     SetTextColor(RandomBelow(LetterColors) + 1);
     WriteText(letter);
     IoCheck();
   }
+  Narrate(GameName);
   SetTextColor(RulesColor);
   MoveCursor(1, 7);
   WriteText(FirstAuthorLine.View());
   IoCheck();
+  Narrate(FirstAuthorLine);
   MoveCursor(59, 7);
   WriteText(SecondAuthorLine.View());
   IoCheck();
+  Narrate(SecondAuthorLine);
   MoveCursor(1, 10);
   for (const std::string_view line : RulesText) {
     if (!line.empty()) WriteText(line);
     WriteLine();
     IoCheck();
+    Narrate(line);
   }
   WriteText(NamePrompt.View());
   IoCheck();
+  Narrate(NamePrompt);
   // Deliberate: the prompt's 8 letters are not enforced; the whole line is the name.
   ReadLine(Game.PlayerName, 255);
   IoCheck();
   EndIfClosed();
+  Narrate(Game.PlayerName);
   WriteLine();
   IoCheck();
   WriteText(FinalPrompt.View());
   IoCheck();
+  Narrate(FinalPrompt);
   // Deliberate: a key without a character is tested code by code, so Home and
   // Ctrl+F10, whose scan codes are those of "G" and "g", choose the list too.
   std::uint8_t key = 0;

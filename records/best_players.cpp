@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/narration.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 #include "records/elapsed.h"
@@ -49,6 +50,7 @@ void ShowBestPlayers() {
   MoveCursor(30, 1);
   WriteText(Heading);
   IoCheck();
+  Narrate(Heading);
   for (int column = 1; column <= 80; ++column) {
     MoveCursor(column, 2);
     WriteText('-');
@@ -67,6 +69,9 @@ void ShowBestPlayers() {
     MoveCursor(45, row);
     WriteText(text);
     IoCheck();
+    // The whole name, which the screen's time may have written over.
+    Narrate(std::to_string(n) + std::string(EntrySeparator.View()) + std::string(NameText(entry)) +
+            "  " + text);
   }
   WriteLine();
   IoCheck();
@@ -74,6 +79,7 @@ void ShowBestPlayers() {
   IoCheck();
   WriteText(Prompt);
   IoCheck();
+  Narrate(Prompt);
 
   const std::uint8_t key = WaitForEnterOrS();
   if (UpperCase(key) == 'S') Game.QuitRequested = true;

@@ -1,11 +1,14 @@
 // The end-of-game dialogs drawn over the board: won, and lost after ten tries.
 #include "records/dialogs.h"
 
+#include <array>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/key_targets.h"
 #include "platform/mouse.h"
+#include "platform/narration.h"
 #include "platform/runtime.h"
 #include "records/elapsed.h"
 #include "state/game_state.h"
@@ -32,6 +35,12 @@ constexpr Cp437Text PlayAgain2{"jugar"};
 constexpr Cp437Text Best1{"Mejores"};
 constexpr Cp437Text Best2{"jugadores"};
 constexpr Cp437Text Leave{"Salir"};
+// The buttons' names in the narration, each on one line.
+constexpr Cp437Text PlayAgainName{"Volver a jugar"};
+constexpr Cp437Text BestName{"Mejores jugadores"};
+constexpr Cp437Text ButtonsIntro{
+    "Botones: Volver a jugar, tecla V; Mejores jugadores, tecla M; Salir, tecla S. "
+    "Las flechas o Tab recorren los botones; Enter o Espacio oprime el elegido."};
 
 struct Label {
   std::int16_t x;
@@ -68,6 +77,14 @@ void DrawPanel() {
             DialogColor);
 }
 
+// The tries' line as it reads on the panel: the number in the gap left for it.
+void NarrateTries(const std::string& number) {
+  const std::string_view line = Game.Attempt == 1 ? TriesOne.View() : TriesMany.View();
+  const std::size_t gap = line.find("   ");
+  Narrate(std::string(line.substr(0, gap)) + " " + number + " " +
+          std::string(line.substr(gap + 3)));
+}
+
 void DrawButtons() {
   DrawButton(PlayAgainButton);
   DrawButton(BestButton);
@@ -80,9 +97,9 @@ bool Inside(const Button& button) {
          MouseY < button.bottom;
 }
 
-// Waits for a left click on one of the three buttons, judged where the button
-// was released. The window's close answers as the leave button.
-void ChooseButton() {
+// A left click on one of the three buttons, judged where the button was
+// released. The window's close answers as the leave button.
+void WaitForButton() {
   for (;;) {
     if (!WaitClick()) {
       Game.QuitRequested = true;
@@ -105,6 +122,21 @@ void ChooseButton() {
   }
 }
 
+KeyTarget TargetOf(const Button& button, char key, std::string_view label) {
+  return {button.left, button.top, button.right, button.bottom, key, label};
+}
+
+// The three buttons answer the mouse and keys alike: a key's choice is a click.
+void ChooseButton() {
+  const std::array<KeyTarget, 3> targets = {TargetOf(PlayAgainButton, 'V', PlayAgainName),
+                                            TargetOf(BestButton, 'M', BestName),
+                                            TargetOf(LeaveButton, 'S', Leave)};
+  Narrate(ButtonsIntro);
+  SetKeyTargets(targets);
+  WaitForButton();
+  ClearKeyTargets();
+}
+
 void RestoreDrawing() {
   SelectFont(kDefaultFont, 0, 0);
   SetDrawColor(15);
@@ -124,10 +156,14 @@ void ShowWinDialog() {
   std::string text = std::to_string(Game.Attempt);
   DrawText(135, 170, Game.Attempt == 1 ? TriesOne.View() : TriesMany.View());
   DrawText(358, 170, text);
+  const std::string tries_text = text;
   text = FormatElapsed();
   DrawText(135, 190, TimeLabel);
   DrawText(250, 190, text);
   DrawButtons();
+  Narrate(WinTitle);
+  NarrateTries(tries_text);
+  Narrate(std::string(TimeLabel.View()) + " " + text);
   MouseShow();
   ChooseButton();
   RestoreDrawing();
@@ -140,6 +176,7 @@ void ShowLossDialog() {
   DrawText(150, 140, LossTitle);
   SelectFont(kSansSerifFont, 0, 1);
   DrawButtons();
+  Narrate(LossTitle);
   MouseShow();
   ChooseButton();
   RestoreDrawing();

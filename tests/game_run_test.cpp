@@ -484,12 +484,14 @@ TEST_F(GameRun, KeysTypedOnTheBoardOrInADialogAreNotReadByTheList) {
     bool on_board;
     const char* keys;
   };
-  // Read by the list, Enter would start another game and S end the run.
+  // Read by the list, Enter would start another game and S end the run. In
+  // the dialog S is its own "Salir", so there the list's other way to leave
+  // stands for it: Delete, whose scan code is that of "S".
   const Case cases[] = {
       {"Enter then S on the board", true, "\rs"},
       {"S then Enter on the board", true, "s\r"},
-      {"Enter then S in the dialog", false, "\rs"},
-      {"S then Enter in the dialog", false, "s\r"},
+      {"Enter then Delete in the dialog", false, "\rD"},
+      {"Delete then Enter in the dialog", false, "D\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -505,7 +507,13 @@ TEST_F(GameRun, KeysTypedOnTheBoardOrInADialogAreNotReadByTheList) {
           return true;
         case 1:
           EXPECT_TRUE(test_support::DialogShown(screen));
-          if (!c.on_board) h.Key(c.keys[0]).Key(c.keys[1]);
+          for (const char key : std::string_view(c.on_board ? "" : c.keys)) {
+            if (key == 'D') {
+              h.ExtendedKey(platform::keys::kScanDelete);
+            } else {
+              h.Key(key);
+            }
+          }
           ClickAt(h, test_support::BestPlayersButton);
           return true;
         case 2:

@@ -7,17 +7,23 @@
 //   CROMADIVINATA_UPDATE_GOLDEN=1 <build dir>/tests/cromadivinata_tests --gtest_filter='Golden*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/image_dump.h"
+#include "platform/narration.h"
 #include "platform/screen.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
+#include "tests/support/board_keys.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -39,6 +45,22 @@ std::filesystem::path MismatchPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("cromadivinata-actual-" + name);
 }
 
+// The pixels of rgb that differ from the golden picture, in reading order.
+std::vector<std::size_t> DifferingPixels(const std::filesystem::path& golden_path,
+                                         const std::vector<std::uint32_t>& rgb) {
+  const auto golden = platform::ReadPng(golden_path);
+  EXPECT_TRUE(golden) << "no golden picture " << golden_path;
+  if (!golden) return {};
+  EXPECT_EQ(golden->width, platform::kScreenWidth);
+  EXPECT_EQ(golden->height, platform::kScreenHeight);
+  EXPECT_EQ(golden->pixels.size(), rgb.size());
+  std::vector<std::size_t> differing;
+  for (std::size_t i = 0; i < rgb.size() && i < golden->pixels.size(); ++i) {
+    if (rgb[i] != golden->pixels[i]) differing.push_back(i);
+  }
+  return differing;
+}
+
 void ExpectPictureMatches(const std::string& name,
                           platform::PaletteChoice palette = platform::PaletteChoice::kStandard) {
   SCOPED_TRACE(name);
@@ -49,17 +71,9 @@ void ExpectPictureMatches(const std::string& name,
     ASSERT_TRUE(platform::WritePng(golden_path, rgb));
     return;
   }
-  const auto golden = platform::ReadPng(golden_path);
-  ASSERT_TRUE(golden) << "no golden picture " << golden_path;
-  ASSERT_EQ(golden->width, platform::kScreenWidth);
-  ASSERT_EQ(golden->height, platform::kScreenHeight);
-  int differing = 0;
-  int first = -1;
-  for (std::size_t i = 0; i < rgb.size(); ++i) {
-    if (rgb[i] == golden->pixels[i]) continue;
-    if (first < 0) first = static_cast<int>(i);
-    ++differing;
-  }
+  const std::vector<std::size_t> differ = DifferingPixels(golden_path, rgb);
+  const int differing = static_cast<int>(differ.size());
+  const int first = differ.empty() ? -1 : static_cast<int>(differ.front());
   if (differing > 0) {
     platform::WritePng(MismatchPath(name), rgb);
     ADD_FAILURE() << differing << " pixels differ, the first at (" << first % platform::kScreenWidth
@@ -150,6 +164,195 @@ TEST(Golden, ScreensOfAWholeRun) {
   EXPECT_EQ(platform::RunToEnd([] { MainBlock(); }), 0);
   EXPECT_EQ(stage, 7);
   ResetDriverDirectory();
+}
+
+// The pixels where a shown frame may differ from the game's picture: the band
+// inside the outline of the box whose corners are given.
+bool InBand(std::size_t pixel, int left, int top, int right, int bottom) {
+  const int x = static_cast<int>(pixel % platform::kScreenWidth);
+  const int y = static_cast<int>(pixel / platform::kScreenWidth);
+  const bool inside = x > left && x < right && y > top && y < bottom;
+  return inside && (x <= left + 4 || x >= right - 4 || y <= top + 4 || y >= bottom - 4);
+}
+
+// What the window shows equals the golden picture while no outline shows,
+// and differs from it only in the outline's band while one does.
+void ExpectShownFrame(const ScriptedHost& host, const std::string& name,
+                      std::optional<std::array<int, 4>> outlined = std::nullopt) {
+  SCOPED_TRACE("shown over " + name);
+  const std::vector<std::size_t> differ =
+      DifferingPixels(GoldenDirectory / name, host.ShownFrame());
+  if (!outlined) {
+    EXPECT_EQ(differ.size(), 0u);
+    return;
+  }
+  const auto [left, top, right, bottom] = *outlined;
+  EXPECT_GT(differ.size(), 0u) << "the outline shows";
+  EXPECT_TRUE(std::all_of(differ.begin(), differ.end(), [&](std::size_t pixel) {
+    return InBand(pixel, left, top, right, bottom);
+  })) << "only the outline's band differs";
+}
+
+// The same run with keys and the mouse mixed: keys typed on the board while
+// the mouse is used, the mouse after keys, and keys in both dialogs. The game's
+// picture is the golden one throughout, and so is what the window shows
+// whenever the outline does not.
+TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
+  if (Updating()) GTEST_SKIP() << "compares with the pictures of the run above";
+  test_support::ScratchDirectory scratch;
+  ScriptedHost host;
+  test_support::StartFreshRun(host);
+  host.KeepFrames(true);
+  host.SetClock(10, 15, 21, 0);
+  host.Type("Maximiliano Fernández\n");
+  const std::vector<PegRow> lost_game = {
+      {1, 1, 1, 1, 1}, {0, 8, 3, 5, 4}, {4, 2, 2, 2, 2}, {4, 0, 8, 3, 6}, {0, 4, 8, 3, 5},
+      {0, 0, 0, 0, 0}, {5, 3, 2, 7, 6}, {4, 3, 7, 0, 2}, {3, 0, 6, 4, 5}, {4, 0, 3, 8, 7},
+  };
+  const std::vector<PegRow> won_game = {{4, 3, 3, 0, 8}, {3, 4, 0, 3, 7}, {3, 4, 0, 3, 8}};
+  constexpr std::array<int, 4> Square8{550, 421, 600, 470};
+  constexpr std::array<int, 4> PlayAgainBox{170, 240, 220, 290};
+  constexpr std::array<int, 4> BestBox{295, 240, 345, 290};
+  test_support::BoardKeys board_keys;
+
+  int stage = 0;
+  host.OnScriptEnd([&](ScriptedHost& h) {
+    switch (stage++) {
+      case 0:
+        h.Key('\r');
+        return true;
+      case 1:
+        ExpectShownFrame(h, "board_start.png");
+        // A try by the colours' keys, one by the mouse, one by the selection, in turn.
+        for (std::size_t t = 0; t + 1 < lost_game.size(); ++t) {
+          if (t % 3 == 0) board_keys.DigitsOf(h, lost_game[t]);
+          if (t % 3 == 1) {
+            EnterTry(h, lost_game[t]);
+            board_keys.PointerUsed();
+          }
+          if (t % 3 == 2) board_keys.SelectionOf(h, lost_game[t]);
+        }
+        for (std::size_t k = 0; k < 4; ++k) board_keys.Select(h, lost_game.back()[k]);
+        return true;
+      case 2:
+        ExpectPictureMatches("board_full_game.png");
+        ExpectShownFrame(h, "board_full_game.png", Square8);  // the last one chosen: 8
+        h.MouseMove(300, 300);
+        return true;
+      case 3:
+        ExpectShownFrame(h, "board_full_game.png");  // the pointer moved: no outline
+        ClickAt(h, test_support::PaletteSquare(lost_game.back()[4]));
+        return true;
+      case 4:
+        ExpectShownFrame(h, "loss_dialog.png");
+        h.Key(test_support::RightKey);
+        return true;
+      case 5:
+        ExpectPictureMatches("loss_dialog.png");
+        ExpectShownFrame(h, "loss_dialog.png", PlayAgainBox);
+        h.Clock(10, 20, 0, 0);
+        h.Key('v');
+        board_keys.NewBoard();
+        return true;
+      case 6:
+        ExpectShownFrame(h, "board_start.png");  // a new board, no selection yet
+        board_keys.DigitsOf(h, won_game[0]);
+        EnterTry(h, won_game[1]);
+        board_keys.DigitsOf(h, won_game[2]);
+        h.Clock(10, 20, 28, 0);
+        return true;
+      case 7:
+        ExpectShownFrame(h, "win_dialog.png");
+        h.Key(test_support::TabKey).Key(test_support::TabKey);
+        return true;
+      case 8:
+        ExpectPictureMatches("win_dialog.png");
+        ExpectShownFrame(h, "win_dialog.png", BestBox);
+        h.Key(test_support::EnterKey);
+        return true;
+      case 9:
+        ExpectTextMatches("best_players.txt");
+        h.Key('S');
+        return true;
+      default:
+        return false;
+    }
+  });
+  EXPECT_EQ(platform::RunToEnd([] { MainBlock(); }), 0);
+  EXPECT_EQ(stage, 10);
+  ResetDriverDirectory();
+}
+
+// The narration of a run played with keys only, as --narrate writes it: the
+// title screen, a lost game (with the last try and every try asked for again),
+// the loss dialog, a won game, its dialog and the list.
+TEST(Golden, NarrationOfAGameWithKeys) {
+  test_support::ScratchDirectory scratch;
+  ScriptedHost host;
+  test_support::StartFreshRun(host);
+  host.SetClock(10, 15, 21, 0);
+  host.Type("Maximiliano Fernández\n");
+  const std::vector<PegRow> lost_game = {
+      {1, 1, 1, 1, 1}, {0, 8, 3, 5, 4}, {4, 2, 2, 2, 2}, {4, 0, 8, 3, 6}, {0, 4, 8, 3, 5},
+      {0, 0, 0, 0, 0}, {5, 3, 2, 7, 6}, {4, 3, 7, 0, 2}, {3, 0, 6, 4, 5}, {4, 0, 3, 8, 7},
+  };
+  const std::vector<PegRow> won_game = {{4, 3, 3, 0, 8}, {3, 4, 0, 3, 7}, {3, 4, 0, 3, 8}};
+  test_support::BoardKeys board_keys;
+  int stage = 0;
+  host.OnScriptEnd([&](ScriptedHost& h) {
+    switch (stage++) {
+      case 0:
+        h.Key('\r');
+        return true;
+      case 1:
+        h.Key('r');  // no try yet
+        board_keys.DigitsOf(h, lost_game[0]);
+        board_keys.SelectionOf(h, lost_game[1]);
+        h.Key('R').Key('t');
+        for (std::size_t t = 2; t < lost_game.size(); ++t) board_keys.DigitsOf(h, lost_game[t]);
+        return true;
+      case 2:
+        h.Key(test_support::LeftKey).Key(test_support::LeftKey).Key(test_support::LeftKey);
+        h.Clock(10, 20, 0, 0);
+        h.Key(test_support::EnterKey);  // "Volver a jugar"
+        board_keys.NewBoard();
+        return true;
+      case 3:
+        for (const PegRow& row : won_game) board_keys.DigitsOf(h, row);
+        h.Clock(10, 20, 28, 0);
+        return true;
+      case 4:
+        h.Key('M');
+        return true;
+      case 5:
+        h.Key('S');
+        return true;
+      default:
+        return false;
+    }
+  });
+  EXPECT_EQ(platform::RunToEnd([] { MainBlock(); }), 0);
+  EXPECT_EQ(stage, 6);
+  ResetDriverDirectory();
+
+  // Through the writer that --narrate uses, into a file read back.
+  const std::filesystem::path written = scratch.path() / "narration.txt";
+  std::FILE* stream = std::fopen(written.string().c_str(), "wb");
+  ASSERT_NE(stream, nullptr);
+  for (const std::string& line : host.NarrationLines()) platform::WriteNarrationLine(stream, line);
+  std::fclose(stream);
+  std::ifstream in(written, std::ios::binary);
+  const std::string narration{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::filesystem::path golden_path = GoldenDirectory / "narration.txt";
+  if (Updating()) {
+    std::ofstream(golden_path, std::ios::binary) << narration;
+    return;
+  }
+  std::ifstream golden_in(golden_path, std::ios::binary);
+  ASSERT_TRUE(golden_in) << "no golden narration " << golden_path;
+  const std::string golden{std::istreambuf_iterator<char>(golden_in),
+                           std::istreambuf_iterator<char>()};
+  EXPECT_EQ(narration, golden);
 }
 
 }  // namespace

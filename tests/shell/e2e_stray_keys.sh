@@ -1,7 +1,8 @@
 # End to end, keys typed where nothing reads them, and a letter code page 437
 # lacks: a name typed as "Álvaro" shows and is filed as "Alvaro"; Enter and S
-# typed on the board and in the win dialog are not read by the best-players
-# list, which shows and waits for a key of its own; S then ends with code 0.
+# typed on the board, and Enter and Delete (read by the list as S) in the win
+# dialog, where S is its own "Salir", are not read by the best-players list,
+# which shows and waits for a key of its own; S then ends with code 0.
 # Usage: bash e2e_stray_keys.sh <executable> <build dir> <source dir>
 set -euo pipefail
 # shellcheck source=lib/e2e.bash
@@ -13,7 +14,7 @@ e2e_start_game
 e2e_enter_name "Álvaro" "Alvaro "
 
 e2e_win_a_game "$w" Return s
-xdotool key --window "$w" Return s
+xdotool key --window "$w" Return Delete
 e2e click "$w" 320 265 # "Mejores jugadores"
 e2e wait-text "$w" 1 30 "LOS MEJORES JUGADORES"
 e2e wait-text "$w" 4 30 "1.-  Alvaro "
@@ -26,4 +27,4 @@ e2e wait-text "$w" 4 30 "1.-  Alvaro "
 e2e_last_keys S
 e2e_expect_exit 0
 e2e_expect_won_game_filed "$E2E_GAME_DIR/lista.dat" "Alvaro"
-e2e_pass "Álvaro filed as Alvaro; Enter and S typed on the board and in the dialog left the list waiting"
+e2e_pass "Álvaro filed as Alvaro; keys typed on the board and in the dialog left the list waiting"
