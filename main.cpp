@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   platform::SdlHost host;
   host.SetReportInMessageBox(options.from_menu || !platform::kReportsReachATerminal);
   if (options.accessible_colours) host.SetPalette(platform::PaletteChoice::kAccessible);
+  host.SetNarrate(options.narrate);
   platform::SetHost(&host);
   running_host = &host;
   GiveTheWindowItsIcon(host);

@@ -35,6 +35,10 @@ constexpr OptionRow kOptionRows[] = {
      "and the dialogs' text darker on their grey panel (Alt+C in the window switches them on "
      "and off)",
      [](ProgramOptions& o) { o.accessible_colours = true; }},
+    {"--narrate",
+     "write what the screen shows to standard error, one line per event, in Spanish, for a "
+     "terminal's screen reader",
+     [](ProgramOptions& o) { o.narrate = true; }},
     {"--help", "show this help and end",
      [](ProgramOptions& o) { o.action = ProgramAction::kHelp; }},
     {"--version", "show the version and end",

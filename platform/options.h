@@ -23,6 +23,8 @@ struct ProgramOptions {
   bool from_menu = false;
   // The colours that stay apart with the common colour-vision deficiencies.
   bool accessible_colours = false;
+  // The narration (narration.h) written to standard error, one line per event.
+  bool narrate = false;
   std::string error;  // what was wrong, for kUsageError
 };
 

@@ -58,6 +58,16 @@ TEST(Options, AccessibleColoursAreChosenOnlyByTheirOption) {
   EXPECT_NE(platform::HelpText("cromadivinata").find("Alt+C"), std::string::npos);
 }
 
+TEST(Options, NarrationIsChosenOnlyByItsOption) {
+  EXPECT_FALSE(Parse({}).narrate);
+  EXPECT_FALSE(Parse({"--accessible", "--menu"}).narrate);
+  const auto chosen = Parse({"--accessible", "--narrate"});
+  EXPECT_EQ(chosen.action, ProgramAction::kPlay);
+  EXPECT_TRUE(chosen.narrate);
+  EXPECT_TRUE(chosen.accessible_colours);
+  EXPECT_NE(platform::HelpText("cromadivinata").find("--narrate"), std::string::npos);
+}
+
 TEST(Options, AnythingElseIsAUsageErrorThatNamesIt) {
   const std::vector<std::vector<std::string_view>> cases = {
       {"--hlep"}, {"-h"}, {"--help=1"}, {"lista.dat"}, {"--here", "-"}, {"--version", "--x"}};

@@ -509,7 +509,7 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
   }
   // Allocated when first drawn into, so that start-up touches one frame, not two.
   if (next_.empty()) next_.resize(kFramePixels);
-  RenderFrame(screen, cursor_on, next_, palette_);
+  RenderFrame(screen, cursor_on, next_, palette_, FrameOverlay::kKeySelection);
   if (!have_frame_ || redraw_all_) {
     shown_.swap(next_);
     have_frame_ = true;

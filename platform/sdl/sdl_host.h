@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/key_translation.h"
+#include "platform/narration.h"
 #include "platform/screen.h"
 #include "platform/sdl/picture_fit.h"
 
@@ -49,6 +50,11 @@ class SdlHost final : public Host {
   void SetReportInMessageBox(bool on) { report_in_message_box_ = on; }
   // The colours the window shows the screen in; Alt+C switches them too.
   void SetPalette(PaletteChoice palette) { palette_ = palette; }
+  // --narrate: the narration's lines on standard error, for a terminal's reader.
+  void SetNarrate(bool on) { narrate_ = on; }
+  void Narrate(std::string_view line) override {
+    if (narrate_) WriteNarrationLine(stderr, line);
+  }
   // The window's icon: size x size pixels, 0xRRGGBB row by row.
   void SetWindowIcon(const std::vector<std::uint32_t>& pixels, int size);
 
@@ -110,6 +116,7 @@ class SdlHost final : public Host {
   std::uint32_t converted_format_ = 0;
   bool have_frame_ = false;
   PaletteChoice palette_ = PaletteChoice::kStandard;
+  bool narrate_ = false;
   // What was last presented, to show it again in the other colours.
   const Screen* presented_ = nullptr;
   bool presented_cursor_on_ = false;
