@@ -184,23 +184,52 @@ for (const name of browserNames) {
       }
     });
 
-    test('Chromium finds nothing that keeps the page from being installed', { skip: name !== 'chromium' &&
-         'Page.getInstallabilityErrors is a DevTools call that only Chromium has' }, async () => {
-      const server = await serve({ '/': site });
+    test('Chromium finds nothing that keeps the page from being installed, from a sub-path',
+         { skip: name !== 'chromium' && 'Page.getInstallabilityErrors is a DevTools call that only Chromium has' },
+         async () => {
+      const server = await serve({ '/juegos/croma/': site });
+      const url = `${server.url}juegos/croma/`;
       try {
         // Not in a context of its own: Chromium installs nothing from an incognito one.
-        const page = await openGame(browser.defaultBrowserContext(), server.url);
+        const page = await openGame(browser.defaultBrowserContext(), url);
         await workerReady(page);
         const session = await page.createCDPSession();
         const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
         assert.deepEqual(installabilityErrors, []);
-        const { errors, data } = await session.send('Page.getAppManifest');
+        const { errors, data, manifest } = await session.send('Page.getAppManifest');
         assert.deepEqual(errors, []);
-        const manifest = JSON.parse(data);
-        assert.equal(manifest.lang, 'es');
-        assert.deepEqual(manifest.icons.map((icon) => [icon.sizes, icon.purpose]),
-                         [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]);
+        // The app is the sub-path's, not the whole origin's.
+        assert.deepEqual([manifest.startUrl, manifest.scope, manifest.id], [url, url, url]);
+        assert.deepEqual(manifest.icons.map((icon) => [icon.url, icon.sizes]),
+                         [[`${url}icons/icon-192.png`, '192x192'], [`${url}icons/icon-512.png`, '512x512'],
+                          [`${url}icons/icon-maskable-512.png`, '512x512']]);
+        const raw = JSON.parse(data);
+        assert.equal(raw.lang, 'es');
+        assert.deepEqual(raw.icons.map((icon) => icon.purpose), ['any', 'any', 'maskable']);
         await session.detach();
+        // A launcher may keep only the circle of 80 % of the maskable icon: the pegs are all inside it.
+        const outside = await page.evaluate(async () => {
+          const image = new Image();
+          image.src = 'icons/icon-maskable-512.png';
+          await image.decode();
+          const canvas = new OffscreenCanvas(512, 512);
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const pixels = context.getImageData(0, 0, 512, 512).data;
+          let lit = 0;
+          let out = 0;
+          for (let y = 0; y < 512; ++y) {
+            for (let x = 0; x < 512; ++x) {
+              const i = (y * 512 + x) * 4;
+              if (pixels[i] + pixels[i + 1] + pixels[i + 2] === 0) continue;
+              ++lit;
+              if (Math.hypot(x + 0.5 - 256, y + 0.5 - 256) > 0.4 * 512) ++out;
+            }
+          }
+          return { lit, out };
+        });
+        assert.ok(outside.lit > 512 * 512 / 8, `only ${outside.lit} pixels of the art show`);
+        assert.equal(outside.out, 0);
       } finally {
         await server.close();
       }
