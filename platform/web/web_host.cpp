@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/web/web_keys.h"
@@ -19,7 +21,9 @@ void WebWakeFromInput();
 void WebPutRect(const void* pixels, int x, int y, int width, int height);
 void WebShowPointer(int visible);
 // The text cursor under cell (column, row) in colour 0xRRGGBB; column -1 hides it.
-void WebShowCursor(int column, int row, int rgb);
+// prompt_keys names the keys that the cursor's line asks for, "Enter G" for
+// "<Enter> ... <G>", so that a touch screen can offer them as buttons.
+void WebShowCursor(int column, int row, int rgb, const char* prompt_keys);
 void WebSetTextMode(int on);
 void WebToggleFullscreen();
 void WebBell();
@@ -49,6 +53,31 @@ constexpr Palette RgbaPalette(const Palette& rgb) {
 }
 constexpr Palette kRgbaStandard = RgbaPalette(kPalette);
 constexpr Palette kRgbaAccessible = RgbaPalette(kAccessiblePalette);
+
+// The keys a prompt's line names between angle brackets, space-separated.
+std::string PromptKeys(const Screen& screen, int row) {
+  std::string keys;
+  std::string name;
+  bool inside = false;
+  for (int column = 0; column < kTextColumns; ++column) {
+    const char c = static_cast<char>(screen.Cell(column, row).character);
+    if (c == '<') {
+      inside = true;
+      name.clear();
+    } else if (inside && c == '>') {
+      inside = false;
+      if (!name.empty()) keys += (keys.empty() ? "" : " ") + name;
+    } else if (inside) {
+      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (letter && name.size() < 8) {
+        name += c;
+      } else {
+        inside = false;
+      }
+    }
+  }
+  return keys;
+}
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
   auto* host = static_cast<WebHost*>(user_data);
@@ -131,12 +160,14 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
              : 0;
   const int cursor_column = cursor ? screen.cursor_column : -1;
   const int cursor_row = cursor ? screen.cursor_row : -1;
+  std::string prompt_keys = cursor ? PromptKeys(screen, cursor_row) : std::string();
   if (cursor_column != cursor_column_ || cursor_row != cursor_row_ ||
-      cursor_colour != cursor_colour_) {
-    WebShowCursor(cursor_column, cursor_row, static_cast<int>(cursor_colour));
+      cursor_colour != cursor_colour_ || prompt_keys != prompt_keys_) {
+    WebShowCursor(cursor_column, cursor_row, static_cast<int>(cursor_colour), prompt_keys.c_str());
     cursor_column_ = cursor_column;
     cursor_row_ = cursor_row;
     cursor_colour_ = cursor_colour;
+    prompt_keys_ = std::move(prompt_keys);
   }
   // Over an unchanged text screen a blink of the cursor changes nothing here.
   const bool text = screen.mode == DisplayMode::kText;
@@ -151,8 +182,7 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
     shown_.reset(new std::uint32_t[kFramePixels]);
   }
   RenderFrame(screen, false, {next_.get(), kFramePixels},
-              palette_ == PaletteChoice::kAccessible ? kRgbaAccessible : kRgbaStandard,
-              FrameOverlay::kKeySelection);
+              palette_ == PaletteChoice::kAccessible ? kRgbaAccessible : kRgbaStandard);
   // Only runs of changed rows go to the canvas.
   int first = -1;
   for (int y = 0; y <= kScreenHeight; ++y) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -44,7 +45,8 @@ class WebHost final : public Host {
   int cursor_column_ = -1;
   int cursor_row_ = -1;
   std::uint32_t cursor_colour_ = 0;
-  int pointer_shown_ = -1;  // unknown at first
+  std::string prompt_keys_;  // what the cursor's line asks for (PromptKeys)
+  int pointer_shown_ = -1;   // unknown at first
   int text_mode_shown_ = -1;
 };
 

@@ -26,7 +26,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // The rectangle (x, y, width, height) of the 640x480 RGBA frame at `pixels`
-  // into the canvas. The host draws into two frames in turn: a view of each is kept.
+  // into the canvas, then told to the page, which scales that rectangle where
+  // it shows the picture sharply. The host draws into two frames in turn: a
+  // view of each is kept.
   WebPutRect: function (pixels, x, y, width, height) {
     const page = Module.cromaPage;
     page.images = page.images || new Map();
@@ -36,14 +38,16 @@ mergeInto(LibraryManager.library, {
       page.images.set(pixels, image);
     }
     page.context.putImageData(image, 0, 0, x, y, width, height);
-    page.framed();
+    page.framed(x, y, width, height, image);
   },
 
   WebShowPointer: function (visible) {
     Module.cromaPage.canvas.style.cursor = visible ? 'default' : 'none';
   },
 
-  WebShowCursor: function (column, row, rgb) { Module.cromaPage.cursor(column, row, rgb); },
+  WebShowCursor: function (column, row, rgb, keys) {
+    Module.cromaPage.cursor(column, row, rgb, UTF8ToString(keys));
+  },
 
   WebSetTextMode: function (on) { Module.cromaPage.textMode(on !== 0); },
 

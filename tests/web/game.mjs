@@ -81,13 +81,35 @@ export async function press(page, key, modifiers = []) {
   for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
 }
 
-// Clicks picture pixel (x, y) of the canvas, wherever the page has put it.
-export async function clickPicture(page, x, y) {
-  const box = await page.evaluate(() => {
+// Where the page shows the picture, in CSS pixels. The canvas #screen holds
+// the game's own 640x480 picture and takes the pointer there, whether it is
+// seen itself (a whole factor) or under its sharp copy.
+export async function pictureBox(page) {
+  return page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
   });
+}
+
+// Clicks picture pixel (x, y) of the canvas, wherever the page has put it.
+export async function clickPicture(page, x, y) {
+  const box = await pictureBox(page);
   await page.mouse.click(box.x + ((x + 0.5) * box.width) / 640, box.y + ((y + 0.5) * box.height) / 480);
+}
+
+// Taps picture pixel (x, y) with a finger.
+export async function tapPicture(page, x, y) {
+  const box = await pictureBox(page);
+  await page.touchscreen.tap(box.x + ((x + 0.5) * box.width) / 640, box.y + ((y + 0.5) * box.height) / 480);
+}
+
+// Taps an element of the page by its centre.
+export async function tapElement(page, selector) {
+  const box = await page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await page.touchscreen.tap(box.x, box.y);
 }
 
 // The name, then Enter for a game; resolves on the board.
@@ -107,8 +129,7 @@ export async function clickSecret(page, last = true) {
   return clicks[clicks.length - 1];
 }
 
-// The canvas's RGBA pixels as a hexadecimal digest of where they differ from
-// another image, counted in the page.
+// How many of the canvas's pixels differ from another image's, counted in the page.
 export async function canvasDiffers(page, imageUrl) {
   return page.evaluate(async (src) => {
     const image = new Image();
@@ -148,4 +169,121 @@ export async function dialogShown(page) {
 
 export async function exitCode(page) {
   return page.evaluate(() => document.body.dataset.exitCode ?? null);
+}
+
+// The picture as the screen shows it, from a screenshot in device pixels,
+// against a golden image: `wrong`, the game pixels whose centre is more than a
+// fifth of a channel (51) off the golden colour (where the picture is smaller
+// than the game's, the device pixels more than that off the mean of the game
+// pixels they cover); `blurred`, the edges between
+// two golden pixels of clearly different colours across which more than one
+// device pixel is neither colour (checked where a game pixel covers at least
+// one device pixel); `scale`, device pixels per game pixel.
+export async function shownAgainstGolden(page, imageUrl) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data, src) => {
+    const load = async (from) => {
+      const image = new Image();
+      image.src = from;
+      await image.decode();
+      const scratch = document.createElement('canvas');
+      scratch.width = image.width;
+      scratch.height = image.height;
+      const context = scratch.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { width: image.width, data: context.getImageData(0, 0, image.width, image.height).data };
+    };
+    const shown = await load(`data:image/png;base64,${data}`);
+    const want = await load(src);
+    const at = (image, x, y) => {
+      const i = (y * image.width + x) * 4;
+      return [image.data[i], image.data[i + 1], image.data[i + 2]];
+    };
+    const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 51);
+    const ratio = window.devicePixelRatio;
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const scaleX = (box.width * ratio) / 640;
+    const scaleY = (box.height * ratio) / 480;
+    const deviceX = (x) => Math.floor(box.left * ratio + (x + 0.5) * scaleX);
+    const deviceY = (y) => Math.floor(box.top * ratio + (y + 0.5) * scaleY);
+    const wrong = [];
+    if (scaleX >= 1 && scaleY >= 1) {
+      for (let y = 0; y < 480; ++y) {
+        for (let x = 0; x < 640; ++x) {
+          const got = at(shown, deviceX(x), deviceY(y));
+          if (!near(got, at(want, x, y))) wrong.push([x, y, got]);
+        }
+      }
+    } else {
+      // Smaller than the game's picture, a device pixel shows the mean of the
+      // game pixels under it, each weighed by how much of it lies there.
+      const left = Math.round(box.left * ratio);
+      const top = Math.round(box.top * ratio);
+      const span = (d, scale) => {
+        const from = d / scale;
+        const to = (d + 1) / scale;
+        const parts = [];
+        for (let g = Math.floor(from); g < to && g < (scale === scaleX ? 640 : 480); ++g) {
+          parts.push([g, Math.min(to, g + 1) - Math.max(from, g)]);
+        }
+        return parts;
+      };
+      for (let dy = 0; dy < Math.floor(480 * scaleY); ++dy) {
+        const rows = span(dy, scaleY);
+        for (let dx = 0; dx < Math.floor(640 * scaleX); ++dx) {
+          const columns = span(dx, scaleX);
+          const mean = [0, 0, 0];
+          let total = 0;
+          for (const [gy, wy] of rows) {
+            for (const [gx, wx] of columns) {
+              const colour = at(want, gx, gy);
+              for (let c = 0; c < 3; ++c) mean[c] += colour[c] * wx * wy;
+              total += wx * wy;
+            }
+          }
+          const got = at(shown, left + dx, top + dy);
+          if (!near(got, mean.map((v) => v / total))) wrong.push([dx, dy, got, mean.map((v) => Math.round(v / total))]);
+        }
+      }
+    }
+    const blurred = [];
+    const across = (a, b, from, to, pixel) => {
+      if (near(a, b)) return 0;
+      let neither = 0;
+      for (let d = from + 1; d < to; ++d) {
+        const got = pixel(d);
+        if (!near(got, a) && !near(got, b)) ++neither;
+      }
+      return neither;
+    };
+    if (scaleX >= 1 && scaleY >= 1) {
+      for (let y = 0; y < 480; ++y) {
+        for (let x = 0; x < 639; ++x) {
+          const n = across(at(want, x, y), at(want, x + 1, y), deviceX(x), deviceX(x + 1),
+                           (d) => at(shown, d, deviceY(y)));
+          if (n > 1) blurred.push([x, y, 'across']);
+        }
+      }
+      for (let x = 0; x < 640; ++x) {
+        for (let y = 0; y < 479; ++y) {
+          const n = across(at(want, x, y), at(want, x, y + 1), deviceY(y), deviceY(y + 1),
+                           (d) => at(shown, deviceX(x), d));
+          if (n > 1) blurred.push([x, y, 'down']);
+        }
+      }
+    }
+    return { wrong: wrong.length, firstWrong: wrong.slice(0, 3), blurred: blurred.length,
+             firstBlurred: blurred.slice(0, 3), scale: scaleX };
+  }, shot, imageUrl);
+}
+
+// The page's controls that are shown, each with its box in CSS pixels.
+export async function shownControls(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#controls button, #controls a, #storage-notice')]
+    .filter((e) => e.getClientRects().length > 0)
+    .map((e) => {
+      const r = e.getBoundingClientRect();
+      return { name: e.id || e.textContent.trim(), left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+               height: r.height };
+    }));
 }

@@ -1,6 +1,7 @@
 // The browser build played in Debian's Chromium and Firefox ESR: screens
 // against the native golden files, typing, winning, the best-players file in
-// IndexedDB across reloads and tabs, its failures, fullscreen and scaling.
+// IndexedDB across reloads and tabs, its failures, fullscreen and whole-factor
+// scaling (sharp scaling on phones and other screens: screens.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -253,21 +254,23 @@ for (const name of browserNames) {
       assert.equal((list.match(/Primero/g) || []).length, 1);
     });
 
-    test('Alt+Enter and the button under the picture toggle fullscreen, at a whole factor', async () => {
+    test('Alt+Enter and the button beside the picture toggle fullscreen, filling the screen', async () => {
       const page = await openGame(await fresh(), server.url);
       await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
       await press(page, 'Enter', ['Alt']);
       await until('fullscreen', () => page.evaluate(() => Boolean(document.fullscreenElement)));
+      // Fitted again: most of the limiting side, all of it inside, at a whole
+      // factor of device pixels where the page says so.
       const fit = await until('the picture re-fitted', () => page.evaluate(() => {
         const ratio = window.devicePixelRatio;
-        const width = Math.round(window.innerWidth * ratio);
-        const height = Math.round(window.innerHeight * ratio);
-        const factor = Math.max(1, Math.min(Math.floor(width / 640), Math.floor(height / 480)));
         const box = document.getElementById('screen').getBoundingClientRect();
-        return Math.round(box.width * ratio) === 640 * factor && Math.round(box.height * ratio) === 480 * factor
-          ? { factor, width, height } : null;
+        const fill = Math.max(box.width / innerWidth, box.height / innerHeight);
+        const factor = Number(document.getElementById('screen').dataset.factor);
+        const whole = !Number.isInteger(factor) || Math.round(box.width * ratio) === 640 * factor;
+        return fill >= 0.85 && whole && box.left >= 0 && box.top >= 0 && box.right <= innerWidth + 0.01 &&
+          box.bottom <= innerHeight + 0.01 ? { fill } : null;
       }));
-      assert.ok(Number.isInteger(fit.factor) && fit.factor >= 1);
+      assert.ok(fit.fill >= 0.85);
       await press(page, 'Enter', ['Alt']);
       await until('fullscreen left', () => page.evaluate(() => !document.fullscreenElement));
       // The button under the picture does the same.
@@ -298,7 +301,7 @@ for (const name of browserNames) {
       assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
     });
 
-    test('the picture holds only palette colours at every size and pixel ratio', async () => {
+    test('the picture holds only palette colours at every whole factor and pixel ratio', async () => {
       const page = await openGame(await fresh(), server.url);
       await startGame(page, 'Ana');
       await clickPicture(page, 575, 25);  // a blue peg in the first slot
@@ -309,7 +312,11 @@ for (const name of browserNames) {
         (await canvasPixel(page, 575, 25)) === 0x0060dc);
       await press(page, 'KeyC', ['Alt']);
       await until('the standard blue again', async () => (await canvasPixel(page, 40, 24)) === 0x0000aa);
-      const sizes = [[1000, 800, 1, 1], [1400, 1100, 1.5, 3], [1366, 768, 1.25, 2]];
+      // Where no whole factor fills most of the screen the picture is sharp at the exact size instead.
+      await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 1 });
+      await until('the sharp fit at 1000x800@1', () =>
+        page.evaluate(() => document.getElementById('screen').dataset.factor === '1.5625'));
+      const sizes = [[1920, 1080, 1, 2], [1400, 1100, 1.5, 3], [1366, 768, 1.25, 2]];
       for (const [width, height, deviceScaleFactor, factor] of sizes) {
         await page.setViewport({ width, height, deviceScaleFactor });
         await until(`the fit at ${width}x${height}@${deviceScaleFactor}`, () =>
