@@ -17,11 +17,14 @@ const site = process.env.CROMADIVINATA_WEB_SITE || `${sourceDir}build/web/site-t
 // What each broken copy of the site lacks, and how it is mended again.
 const breakages = [
   { name: 'the program\'s script missing', kind: 'script', file: 'cromadivinata.js', damage: null,
-    detail: /cromadivinata\.js: 404/ },
+    why: /El servidor no tiene el archivo cromadivinata\.js\./, detail: /cromadivinata\.js: 404/ },
   { name: 'the wasm missing', kind: 'wasm', file: 'cromadivinata.wasm', damage: null,
-    detail: /cromadivinata\.wasm: 404/ },
+    why: /El servidor no tiene el archivo cromadivinata\.wasm\./, detail: /cromadivinata\.wasm: 404/ },
+  // The browser's own words for a cut wasm differ: Chromium's CompileError,
+  // Firefox's "InternalError: out of memory".
   { name: 'the wasm cut short', kind: 'wasm', file: 'cromadivinata.wasm',
-    damage: (bytes) => bytes.subarray(0, Math.floor(bytes.length / 2)), detail: /CompileError|WebAssembly/ },
+    damage: (bytes) => bytes.subarray(0, Math.floor(bytes.length / 2)),
+    why: /cromadivinata\.wasm llegó incompleto o dañado\./, detail: /^.+\ncromadivinata\.wasm: 200/ },
 ];
 
 let folder;
@@ -91,7 +94,8 @@ for (const name of browserNames) {
         const seen = await failure(page);
         assert.equal(seen.kind, breakage.kind);
         assert.deepEqual([seen.panel, seen.loading, seen.retry], [true, false, true]);
-        assert.match(seen.what, /No se pudo cargar el programa del juego\./);
+        assert.match(seen.what, /^No se pudo cargar el programa del juego\. /);
+        assert.match(seen.what, breakage.why);
         assert.match(seen.detail, breakage.detail);
         assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
         await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#retry')]);

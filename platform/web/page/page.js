@@ -445,22 +445,30 @@
     document.getElementById('retry').focus();
   }
   document.getElementById('retry').addEventListener('click', () => location.reload());
-  // The server's answer for a file that failed, for the detail: a script's
-  // failed load carries no words of its own.
-  async function answerFor(file) {
+  // What went wrong with a file, in the player's words, from the server's
+  // answer (a script's failed load carries no words of its own); and that
+  // answer, for the detail.
+  async function whyNot(file, broken) {
     try {
       const response = await fetch(file, { method: 'HEAD', cache: 'no-store' });
-      return `${file}: ${response.status} ${response.statusText}`.trim();
+      const answer = `${file}: ${response.status} ${response.statusText}`.trim();
+      if (response.status === 404) return [`El servidor no tiene el archivo ${file}.`, answer];
+      if (!response.ok) return [`El servidor no entrega el archivo ${file}.`, answer];
+      return [broken, answer];
     } catch (error) {
-      return `${file}: ${error}`;
+      return ['No hay conexión con el servidor.', `${file}: ${error}`];
     }
+  }
+  function gameFailed(kind, why, detail) {
+    loadFailed(kind, `No se pudo cargar el programa del juego. ${why}`, detail);
   }
   window.addEventListener('error', async (event) => {
     const target = event.target;
     if (target instanceof HTMLScriptElement && /cromadivinata\.js$/.test(target.src)) {
-      loadFailed('script', 'No se pudo cargar el programa del juego.', await answerFor('cromadivinata.js'));
+      const [why, answer] = await whyNot('cromadivinata.js', 'El archivo cromadivinata.js no se pudo leer.');
+      gameFailed('script', why, answer);
     } else if (event instanceof ErrorEvent && /cromadivinata\.js$/.test(event.filename || '')) {
-      loadFailed('script', 'El programa del juego falló al arrancar.', String(event.message));
+      gameFailed('script', 'Falló al arrancar.', String(event.message));
     }
   }, true);
   const slowTimer = setTimeout(() => {
@@ -518,8 +526,9 @@
         .then((instance) => receive(instance))
         .catch(async (error) => {
           keepLine(String(error));
-          const answer = await answerFor('cromadivinata.wasm');
-          loadFailed('wasm', 'No se pudo cargar el programa del juego.', `${error}\n${answer}`);
+          const [why, answer] = await whyNot('cromadivinata.wasm',
+                                             'El archivo cromadivinata.wasm llegó incompleto o dañado.');
+          gameFailed('wasm', why, `${error}\n${answer}`);
         });
       return {};
     },
