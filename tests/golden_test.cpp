@@ -186,10 +186,10 @@ void ExpectShownFrame(const ScriptedHost& host, const std::string& name,
     EXPECT_EQ(differ.size(), 0u);
     return;
   }
-  const auto [left, top, right, bottom] = *outlined;
+  const std::array<int, 4> box = *outlined;  // left, top, right, bottom
   EXPECT_GT(differ.size(), 0u) << "the outline shows";
-  EXPECT_TRUE(std::all_of(differ.begin(), differ.end(), [&](std::size_t pixel) {
-    return InBand(pixel, left, top, right, bottom);
+  EXPECT_TRUE(std::all_of(differ.begin(), differ.end(), [&box](std::size_t pixel) {
+    return InBand(pixel, box[0], box[1], box[2], box[3]);
   })) << "only the outline's band differs";
 }
 
