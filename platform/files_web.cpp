@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,16 +36,21 @@ namespace {
 // store's, and the lock of each is named after its whole path.
 constexpr std::string_view kGameFolder = "/cromadivinata/";
 
-using Bytes = std::vector<std::uint8_t>;
-using File = std::shared_ptr<Bytes>;
-
-// The game's folder: what each name names now. A file removed or replaced
-// while open stays with its handles, as on a POSIX system.
-std::map<std::string, File, std::less<>> folder;
+// A file's bytes, the name the folder has for it while it does, and how many
+// handles hold it. A file removed or replaced while open stays with its
+// handles, as on a POSIX system; one with neither a name nor a handle is free.
+struct File {
+  std::vector<std::uint8_t> bytes;
+  std::string path;  // whole
+  bool named = false;
+  int handles = 0;
+};
+// Few: the game holds the list open and reads the driver files one at a time.
+constexpr int kMaxFiles = 8;
+std::array<File, kMaxFiles> files;
 
 struct Open {
-  File file;
-  std::string path;  // whole
+  File* file = nullptr;
   std::int64_t position = 0;
   bool writable = false;
   bool locked = false;
@@ -77,10 +80,34 @@ const embedded::File* DriverFile(std::string_view path) {
   return nullptr;
 }
 
+// The file that the folder names path, or null.
+File* Named(std::string_view path) {
+  for (File& file : files) {
+    if (file.named && file.path == path) return &file;
+  }
+  return nullptr;
+}
+
+// A free file, made path's (but not named yet), or null when none is free.
+File* NewFile(std::string_view path) {
+  for (File& file : files) {
+    if (file.named || file.handles > 0) continue;
+    file.bytes.clear();
+    file.path = path;
+    return &file;
+  }
+  return nullptr;
+}
+
+void Unname(File& file) {
+  file.named = false;
+  if (file.handles == 0) std::vector<std::uint8_t>().swap(file.bytes);
+}
+
 Open* OpenOf(const FileHandle& file) {
   if (file.handle < 0 || file.handle >= kMaxDescriptors) return nullptr;
   Open& open = opens[static_cast<std::size_t>(file.handle)];
-  return open.file ? &open : nullptr;
+  return open.file != nullptr ? &open : nullptr;
 }
 
 // What the store holds under path, into the folder: the file that the name
@@ -90,55 +117,53 @@ Open* OpenOf(const FileHandle& file) {
 bool ReadFromStore(const std::string& path) {
   const int length = WebListLoad(path.c_str());
   if (length == -2) return false;
+  File* named = Named(path);
   if (length == -1) {
-    folder.erase(path);
+    if (named != nullptr) Unname(*named);
     return true;
   }
-  Bytes bytes(static_cast<std::size_t>(length));
-  WebListTake(bytes.data());
-  File& named = folder[path];
-  if (named)
-    *named = std::move(bytes);
-  else
-    named = std::make_shared<Bytes>(std::move(bytes));
+  if (named == nullptr) {
+    named = NewFile(path);
+    if (named == nullptr) return false;
+    named->named = true;
+  }
+  named->bytes.resize(static_cast<std::size_t>(length));
+  WebListTake(named->bytes.data());
   return true;
 }
 
-int FreeSlot() {
+bool Keep(FileHandle& file, File& bytes, bool writable) {
   for (int fd = 0; fd < kMaxDescriptors; ++fd) {
-    if (!opens[static_cast<std::size_t>(fd)].file) return fd;
+    Open& open = opens[static_cast<std::size_t>(fd)];
+    if (open.file != nullptr) continue;
+    open = Open{&bytes, 0, writable};
+    ++bytes.handles;
+    file.handle = fd;
+    return FileSucceeded();
   }
-  return -1;
-}
-
-bool Keep(FileHandle& file, File bytes, std::string path, bool writable) {
-  const int fd = FreeSlot();
-  if (fd < 0) return FileFailed(FileOp::kOpen, EMFILE);
-  opens[static_cast<std::size_t>(fd)] = Open{std::move(bytes), std::move(path), 0, writable};
-  file.handle = fd;
-  return FileSucceeded();
+  return FileFailed(FileOp::kOpen, EMFILE);
 }
 
 bool OpenNamed(FileHandle& file, const char* name, bool writable) {
   file.handle = FileHandle::kNoHandle;
   const std::string path = WholePath(name);
-  File found;
+  File* found = nullptr;
   const int error = CallWithFaults(FileOp::kOpen, [&] {
     if (const embedded::File* driver = DriverFile(path)) {
       if (writable) return EACCES;  // installed with the program, never written
-      found = std::make_shared<Bytes>(driver->bytes.begin(), driver->bytes.end());
+      found = NewFile(path);
+      if (found == nullptr) return ENFILE;
+      found->bytes.assign(driver->bytes.begin(), driver->bytes.end());
       return 0;
     }
     if (!InGameFolder(path)) return ENOENT;
     // Where the store cannot be read, the tab's own copy is all there is.
     ReadFromStore(path);
-    const auto named = folder.find(path);
-    if (named == folder.end()) return ENOENT;
-    found = named->second;
-    return 0;
+    found = Named(path);
+    return found == nullptr ? ENOENT : 0;
   });
   if (error != 0) return FileFailed(FileOp::kOpen, error);
-  return Keep(file, std::move(found), path, writable);
+  return Keep(file, *found, writable);
 }
 
 }  // namespace
@@ -155,21 +180,24 @@ bool CreateNew(FileHandle& file, const char* name, bool& created) {
   file.handle = FileHandle::kNoHandle;
   created = false;
   const std::string path = WholePath(name);
+  File* made = nullptr;
   const int error = CallWithFaults(FileOp::kCreate, [&] {
     if (DriverFile(path) != nullptr) return EEXIST;
     if (!InGameFolder(path)) return ENOENT;
-    if (folder.contains(path)) return EEXIST;
+    if (Named(path) != nullptr) return EEXIST;
+    made = NewFile(path);
+    if (made == nullptr) return ENFILE;
     // Made in the store at once, as the desktop's open makes it on the disk,
     // unless another tab made it first. Where the store refuses, the file is
     // the tab's alone, and its sync reports the failure.
     if (WebListCreate(path.c_str()) == 1) return EEXIST;
-    folder[path] = std::make_shared<Bytes>();
+    made->named = true;
     return 0;
   });
   if (error == EEXIST) return OpenExisting(file, name);
   if (error != 0) return FileFailed(FileOp::kCreate, error);
-  if (!Keep(file, folder[path], path, true)) {
-    folder.erase(path);  // not left behind: the next run creates it again
+  if (!Keep(file, *made, true)) {
+    Unname(*made);  // not left behind: the next run creates it again
     WebListRemove(path.c_str());
     return false;
   }
@@ -183,12 +211,13 @@ bool LockFile(FileHandle& file, FileLock kind, int timeout_ms) {
   if (open->locked) return FileSucceeded();
   const bool exclusive = kind == FileLock::kExclusive;
   const int error = CallWithFaults(FileOp::kLock, [&] {
-    return WebAcquireLock(open->path.c_str(), exclusive ? 1 : 0, timeout_ms) == 0 ? 0 : EAGAIN;
+    return WebAcquireLock(open->file->path.c_str(), exclusive ? 1 : 0, timeout_ms) == 0 ? 0
+                                                                                        : EAGAIN;
   });
   if (error != 0) return FileFailed(FileOp::kLock, error);
   open->locked = true;
   // Another tab may have stored the file since it was opened here.
-  if (InGameFolder(open->path)) open->unread = !ReadFromStore(open->path) && exclusive;
+  if (InGameFolder(open->file->path)) open->unread = !ReadFromStore(open->file->path) && exclusive;
   return FileSucceeded();
 }
 
@@ -197,7 +226,7 @@ bool UnlockFile(FileHandle& file) {
   if (error != 0) return FileFailed(FileOp::kLock, error);
   Open* open = OpenOf(file);
   if (open != nullptr && open->locked) {
-    WebReleaseLock(open->path.c_str());
+    WebReleaseLock(open->file->path.c_str());
     open->locked = false;
   }
   return FileSucceeded();
@@ -207,7 +236,7 @@ bool FileLength(FileHandle& file, std::int64_t& length) {
   Open* open = OpenOf(file);
   const int error = CallWithFaults(FileOp::kStat, [&] { return open == nullptr ? EBADF : 0; });
   if (error != 0) return FileFailed(FileOp::kStat, error);
-  length = static_cast<std::int64_t>(open->file->size());
+  length = static_cast<std::int64_t>(open->file->bytes.size());
   return FileSucceeded();
 }
 
@@ -246,7 +275,7 @@ bool TruncateFile(FileHandle& file, std::int64_t length) {
     return length < 0 ? EINVAL : 0;
   });
   if (error != 0) return FileFailed(FileOp::kTruncate, error);
-  open->file->resize(static_cast<std::size_t>(length));
+  open->file->bytes.resize(static_cast<std::size_t>(length));
   return FileSucceeded();
 }
 
@@ -254,15 +283,14 @@ bool SyncFile(FileHandle& file) {
   Open* open = OpenOf(file);
   const int error = CallWithFaults(FileOp::kSync, [&] {
     if (open == nullptr) return EBADF;
-    if (!InGameFolder(open->path)) return 0;
-    const auto named = folder.find(open->path);
-    // Removed or replaced meanwhile: as on a disk, its bytes reach no name.
-    if (named == folder.end() || named->second != open->file) return 0;
+    // A driver file, or one removed or replaced meanwhile: as on a disk, its
+    // bytes reach no name.
+    if (!open->file->named || !InGameFolder(open->file->path)) return 0;
     // Every failure of the store is the game's full disk: the old record is
     // kept whole, and the game puts its own copy back.
     if (open->unread) return ENOSPC;
-    const Bytes& bytes = *open->file;
-    return WebListStore(open->path.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0
+    const std::vector<std::uint8_t>& bytes = open->file->bytes;
+    return WebListStore(open->file->path.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0
                ? 0
                : ENOSPC;
   });
@@ -273,7 +301,7 @@ int ReadOnce(FileHandle& file, std::span<std::uint8_t> into, std::size_t& got) {
   got = 0;
   Open* open = OpenOf(file);
   if (open == nullptr) return EBADF;
-  const Bytes& bytes = *open->file;
+  const std::vector<std::uint8_t>& bytes = open->file->bytes;
   const auto at = static_cast<std::size_t>(open->position);
   if (at >= bytes.size()) return 0;
   got = std::min(into.size(), bytes.size() - at);
@@ -288,7 +316,7 @@ int WriteOnce(FileHandle& file, std::int64_t offset, std::span<const std::uint8_
   Open* open = OpenOf(file);
   if (open == nullptr || !open->writable) return EBADF;
   if (offset < 0) return EINVAL;
-  Bytes& into = *open->file;
+  std::vector<std::uint8_t>& into = open->file->bytes;
   const auto at = static_cast<std::size_t>(offset);
   if (into.size() < at + bytes.size()) into.resize(at + bytes.size());
   std::copy(bytes.begin(), bytes.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
@@ -299,15 +327,19 @@ int WriteOnce(FileHandle& file, std::int64_t offset, std::span<const std::uint8_
 int CloseOnce(FileHandle file) {
   Open* open = OpenOf(file);
   if (open == nullptr) return EBADF;
-  if (open->locked) WebReleaseLock(open->path.c_str());
+  if (open->locked) WebReleaseLock(open->file->path.c_str());
+  File& closed = *open->file;
   *open = Open{};
+  if (--closed.handles == 0 && !closed.named) std::vector<std::uint8_t>().swap(closed.bytes);
   return 0;
 }
 
 int RemoveName(const char* name) {
   const std::string path = WholePath(name);
   if (DriverFile(path) != nullptr) return EACCES;
-  if (folder.erase(path) == 0) return ENOENT;
+  File* named = Named(path);
+  if (named == nullptr) return ENOENT;
+  Unname(*named);
   return WebListRemove(path.c_str()) == 0 ? 0 : EIO;
 }
 
@@ -316,8 +348,7 @@ int SameFile(const FileHandle& file, const char* name, bool& same) {
   const Open* open = OpenOf(file);
   const int error = CallWithFaults(FileOp::kStat, [&] { return open == nullptr ? EBADF : 0; });
   if (error != 0) return error;
-  const auto named = folder.find(WholePath(name));
-  same = named != folder.end() && named->second == open->file;
+  same = Named(WholePath(name)) == open->file;
   return 0;
 }
 
