@@ -87,10 +87,9 @@ for (const name of browserNames) {
         const controls = await shownControls(page);
         assert.deepEqual(controls.map((c) => c.name).sort(),
                          ['Avisos de los tipos de letra', 'download-list', 'fullscreen', 'upload-list']);
-        for (const c of controls) {
-          assert.ok(c.left >= 0 && c.top >= 0 && c.right <= profile.width + 0.01 && c.bottom <= profile.height + 0.01,
-                    `${c.name} is cut off: ${JSON.stringify(c)}`);
-        }
+        const onScreen = (c) => c.left >= 0 && c.top >= 0 && c.right <= profile.width + 0.01 &&
+          c.bottom <= profile.height + 0.01;
+        for (const c of controls) assert.ok(onScreen(c), `${c.name} is cut off: ${JSON.stringify(c)}`);
         await t.test('on a touch screen: 44 px controls and a tap that enters a peg',
                      { skip: !profile.touch ? 'not a touch screen' : name !== 'chromium' && noTouch }, async () => {
           assert.ok(await page.evaluate(() => matchMedia('(pointer: coarse)').matches));
@@ -102,6 +101,19 @@ for (const name of browserNames) {
           await clickPicture(page, ...green);
           await until('the clicked peg', async () => (await canvasPixel(page, 40, 24)) === 0x00aa00);
         }
+        // The store's notice, as it shows when the browser keeps nothing, makes room for itself.
+        await page.evaluate(() => {
+          const notice = document.getElementById('storage-notice');
+          notice.textContent = 'Este navegador no deja guardar la lista de mejores jugadores: puedes jugar, ' +
+            'pero tus victorias no se guardarán.';
+          notice.hidden = false;
+        });
+        const withNotice = await until('the controls with the notice', async () => {
+          const all = await shownControls(page);
+          return all.some((c) => c.name === 'storage-notice') && all.every(onScreen) ? all : null;
+        }, 2000).catch(async () => shownControls(page));
+        assert.deepEqual(withNotice.filter((c) => !onScreen(c)), []);
+        assert.ok((await fillOf(page)).fill >= 0.85);
       });
     }
 

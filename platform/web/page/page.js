@@ -261,6 +261,7 @@
       element.style.top = `${top}px`;
     }
     useSharp(crisp ? 0 : Math.max(1, Math.ceil(factor - 1e-6)), deviceWidth, deviceHeight);
+    // Device pixels per game pixel: a whole number where the canvas itself is seen.
     canvas.dataset.factor = String(crisp ? whole : Number(factor.toFixed(4)));
     placeCursor(factor / ratio, left, top);
     if (!painted) return;
