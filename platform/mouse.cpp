@@ -94,10 +94,12 @@ void MouseStartup() {
     const platform::Host& host = platform::CurrentHost();
     const std::string reason = host.NoPointerReason();
     const int code = host.NoPointerExitCode();
-    std::fprintf(stderr,
-                 code == 0 ? "cromadivinata: %s, so there is no mouse; ending\n"
-                           : "cromadivinata: %s, so the game cannot go on\n",
-                 reason.c_str());
+    // Written whole rather than through fprintf, which would bring the C
+    // library's printf into the browser build; cut at a NUL as %s would be.
+    const std::string line =
+        "cromadivinata: " + std::string(reason.c_str()) +
+        (code == 0 ? ", so there is no mouse; ending\n" : ", so the game cannot go on\n");
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     EndProgram(code);
   }

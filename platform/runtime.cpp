@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -94,6 +93,26 @@ void EndProgram(int code) {
   std::abort();  // a host's EndProcess never returns; the compiler cannot see that through the call
 }
 
+namespace {
+
+// The digits printf's "%0<width>d" and "%0<width>X" give, written here: the
+// browser build would otherwise carry the C library's whole printf, floating
+// point included, for these two reports.
+std::string ZeroPadded(std::uint64_t magnitude, bool negative, std::size_t width, unsigned base) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789ABCDEF"[magnitude % base]);
+    magnitude /= base;
+  } while (magnitude != 0);
+  const std::size_t sign = negative ? 1 : 0;
+  if (digits.size() + sign < width) digits.insert(0, width - sign - digits.size(), '0');
+  return negative ? "-" + digits : digits;
+}
+
+std::string Hex4(unsigned value) { return ZeroPadded(value, false, 4, 16); }
+
+}  // namespace
+
 namespace platform {
 
 std::uint16_t SourceFileTag(std::string_view file) {
@@ -108,10 +127,7 @@ std::uint16_t SourceFileTag(std::string_view file) {
 }
 
 std::string ErrorLocation(unsigned line, const char* file) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(SourceFileTag(file)),
-                line & 0xFFFFu);
-  return text;
+  return Hex4(SourceFileTag(file)) + ":" + Hex4(line & 0xFFFFu);
 }
 
 void ResetRuntime() {
@@ -126,8 +142,9 @@ void IoCheck(unsigned line, const char* file) {
   if (IoResult == 0) return;
   const int number = IoResult;
   IoResult = 0;
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%03d", number);
+  const std::int64_t wide = number;
+  const std::string digits =
+      ZeroPadded(static_cast<std::uint64_t>(wide < 0 ? -wide : wide), wide < 0, 3, 10);
   WriteText(std::string("Runtime error ") + digits + " at " + platform::ErrorLocation(line, file) +
             ".");
   WriteLine();
