@@ -2,9 +2,7 @@
 // fonts, through the file layer: a FIFO or a device put in their place is
 // refused at once, and a failure to open says what was short.
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/driver_file.h"
@@ -34,9 +32,7 @@ Found ReadDriver(std::string_view directory, DriverDescription& driver) {
     case kPathNotFound: {
       // Windows says so of a file in a folder that is not there, where POSIX says
       // the file is not found; a folder that is there leaves it a bad name.
-      std::error_code error;
-      return std::filesystem::is_directory(PathFromUtf8(directory), error) ? Found::kBad
-                                                                           : Found::kMissing;
+      return IsFolder(directory) ? Found::kBad : Found::kMissing;
     }
     // Not the file's fault: the message says what is short.
     case kTooManyOpenFiles:
@@ -72,12 +68,9 @@ std::int16_t CheckDriverFile(std::string_view directory) {
   return kGraphicsInvalidDriver;
 }
 
-std::optional<StrokeFont> StrokeFont::Load(const std::filesystem::path& path) {
+std::optional<StrokeFont> StrokeFont::Load(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  // The file layer takes UTF-8 names on every system (wide ones on Windows are converted back).
-  const std::u8string name = path.u8string();
-  if (ReadWholeFile(reinterpret_cast<const char*>(name.c_str()), kMaxFontFileSize, bytes) != 0)
-    return std::nullopt;
+  if (ReadWholeFile(path.c_str(), kMaxFontFileSize, bytes) != 0) return std::nullopt;
   return Parse(bytes);
 }
 

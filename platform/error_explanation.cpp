@@ -2,9 +2,6 @@
 // the failure concerns.
 #include "platform/error_explanation.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/console.h"
 #include "platform/driver_file.h"
 #include "platform/files.h"
@@ -161,16 +158,6 @@ void WrapLine(std::string_view line, std::size_t columns, std::string& out) {
     width = word_width;
   }
   if (width > 0 || first) emit(current);
-}
-
-// The path with the current folder in front of a relative one, its separators
-// the system's own.
-std::string WholePath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path whole = std::filesystem::absolute(PathFromUtf8(path), error);
-  if (error) return path;
-  const std::u8string text = whole.lexically_normal().u8string();
-  return std::string(text.begin(), text.end());
 }
 
 std::string Trimmed(std::string text) {

@@ -2,8 +2,8 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/driver_file.h"
 #include "platform/error_explanation.h"
@@ -58,9 +58,9 @@ const platform::StrokeFont* StrokedFont(FontSlot& slot, std::string_view file_na
   if (!slot.sought) {
     slot.sought = true;
     if (!state.directory.empty()) {
-      slot.font = platform::StrokeFont::Load(platform::PathFromUtf8(state.directory) / file_name);
+      slot.font = platform::StrokeFont::Load(platform::PathInFolder(state.directory, file_name));
     }
-    if (!slot.font) slot.font = platform::StrokeFont::Load(std::filesystem::path(file_name));
+    if (!slot.font) slot.font = platform::StrokeFont::Load(std::string(file_name));
   }
   return slot.font ? &*slot.font : nullptr;
 }

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +16,7 @@ class StrokeFont {
   using LineSink = std::function<void(int x0, int y0, int x1, int y1)>;
 
   // Reads and validates a font file; nullopt when it is missing or malformed.
-  static std::optional<StrokeFont> Load(const std::filesystem::path& path);
+  static std::optional<StrokeFont> Load(const std::string& path);
   static std::optional<StrokeFont> Parse(const std::vector<std::uint8_t>& bytes);
 
   // Draws code page 437 text with the top-left corner of its first cell at (x, y),

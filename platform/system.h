@@ -33,6 +33,18 @@ std::uint64_t SteadyMs();
 // translation of the system's own (Windows' text mode would double a CR LF).
 void WriteStandardOutput(std::string_view bytes);
 
+// A file's UTF-8 path inside a folder, joined as the system's paths join: a
+// separator between them unless the folder ends with one.
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
+// Whether the UTF-8 path names a folder, or a link to one.
+bool IsFolder(std::string_view path);
+
+// The UTF-8 path with the current folder in front of a relative one, lexically
+// normal (no "." or "x/.." left), its separators the system's own; the path as
+// given when the current folder cannot be told. Not for an empty path.
+std::string WholePath(std::string_view path);
+
 // A path from UTF-8 text, whatever the system's own code page: a folder named
 // "Año ñandú" is found on every system.
 inline std::filesystem::path PathFromUtf8(std::string_view text) {

@@ -1,10 +1,14 @@
 // The operating system's services of system.h on POSIX systems (Linux).
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -35,6 +39,70 @@ std::uint64_t SteadyMs() {
 void WriteStandardOutput(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
+}
+
+// The three path services below are std::filesystem's POSIX rules written out:
+// the browser build would otherwise carry that library, its error texts and
+// the C library's printf with them. A test holds them to std::filesystem.
+
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+  if (name.starts_with('/')) return std::string(name);
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + std::string(name);
+}
+
+bool IsFolder(std::string_view path) {
+  struct stat status {};
+  return ::stat(std::string(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string WholePath(std::string_view path) {
+  std::string whole(path);
+  if (!path.starts_with('/')) {
+    char* const folder = ::getcwd(nullptr, 0);  // of any length
+    if (folder == nullptr) return whole;
+    whole = PathInFolder(folder, path);
+    std::free(folder);
+  }
+  // The lexically normal form: separators run together, "." left out, "x/.."
+  // taken away, ".." right after the root left out; a path that ends in a
+  // folder's name that was taken away or in "." keeps a separator at the end.
+  if (whole.find_first_not_of('/') == std::string::npos) {
+    // Separators only: GNU's library keeps them as they are, LLVM's (the
+    // browser's) makes them one, each as the host's std::filesystem did.
+#if defined(_LIBCPP_VERSION)
+    return "/";
+#else
+    return whole;
+#endif
+  }
+  const bool rooted = whole.starts_with('/');
+  const std::string_view text(whole);
+  std::vector<std::string_view> names;
+  bool ends_in_separator = false;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('/', start), text.size());
+    const std::string_view name = text.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    if (name == ".") {
+      ends_in_separator = true;
+    } else if (name == ".." && !names.empty() && names.back() != "..") {
+      names.pop_back();
+      ends_in_separator = true;
+    } else if (name != ".." || !rooted) {
+      names.push_back(name);
+      ends_in_separator = end < text.size();
+    }
+  }
+  std::string normal = rooted ? "/" : "";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) normal += '/';
+    normal += names[i];
+  }
+  if (ends_in_separator && !names.empty() && names.back() != "..") normal += '/';
+  return normal.empty() ? "." : normal;
 }
 
 }  // namespace platform

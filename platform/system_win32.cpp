@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/system.h"
 #include "platform/utf16.h"
@@ -38,6 +40,24 @@ void WriteStandardOutput(std::string_view bytes) {
   _setmode(_fileno(stdout), _O_BINARY);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
+}
+
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+  const std::u8string path = (PathFromUtf8(folder) / PathFromUtf8(name)).u8string();
+  return std::string(path.begin(), path.end());
+}
+
+bool IsFolder(std::string_view path) {
+  std::error_code error;
+  return std::filesystem::is_directory(PathFromUtf8(path), error);
+}
+
+std::string WholePath(std::string_view path) {
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(PathFromUtf8(path), error);
+  if (error) return std::string(path);
+  const std::u8string text = whole.lexically_normal().u8string();
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace platform
