@@ -178,7 +178,9 @@ export async function exitCode(page) {
 // pixels they cover); `blurred`, the edges between
 // two golden pixels of clearly different colours across which more than one
 // device pixel is neither colour (checked where a game pixel covers at least
-// one device pixel); `scale`, device pixels per game pixel.
+// one device pixel); `snapped`, such edges that fall near the middle of a
+// device pixel that shows one colour alone, as plain nearest-neighbour
+// scaling leaves them; `scale`, device pixels per game pixel.
 export async function shownAgainstGolden(page, imageUrl) {
   const shot = await page.screenshot({ encoding: 'base64' });
   return page.evaluate(async (data, src) => {
@@ -256,6 +258,35 @@ export async function shownAgainstGolden(page, imageUrl) {
       }
       return neither;
     };
+    // Where an edge between two very different colours falls near the middle
+    // of a device pixel, that pixel must mix them: a pure one means the
+    // edge was moved to a whole pixel, and the columns came out uneven.
+    const snapped = [];
+    const far = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i]))) >= 200;
+    const mixes = (a, b, edge, pixel) => {
+      const middle = edge - Math.floor(edge);
+      if (!far(a, b) || middle < 0.35 || middle > 0.65) return true;
+      const got = pixel(Math.floor(edge));
+      return !near(got, a) && !near(got, b);
+    };
+    if (scaleX >= 1 && scaleY >= 1) {
+      for (let y = 0; y < 480; ++y) {
+        for (let x = 0; x < 639; ++x) {
+          const edge = box.left * ratio + (x + 1) * scaleX;
+          if (!mixes(at(want, x, y), at(want, x + 1, y), edge, (d) => at(shown, d, deviceY(y)))) {
+            snapped.push([x, y, 'across']);
+          }
+        }
+      }
+      for (let x = 0; x < 640; ++x) {
+        for (let y = 0; y < 479; ++y) {
+          const edge = box.top * ratio + (y + 1) * scaleY;
+          if (!mixes(at(want, x, y), at(want, x, y + 1), edge, (d) => at(shown, deviceX(x), d))) {
+            snapped.push([x, y, 'down']);
+          }
+        }
+      }
+    }
     if (scaleX >= 1 && scaleY >= 1) {
       for (let y = 0; y < 480; ++y) {
         for (let x = 0; x < 639; ++x) {
@@ -273,7 +304,8 @@ export async function shownAgainstGolden(page, imageUrl) {
       }
     }
     return { wrong: wrong.length, firstWrong: wrong.slice(0, 3), blurred: blurred.length,
-             firstBlurred: blurred.slice(0, 3), scale: scaleX };
+             firstBlurred: blurred.slice(0, 3), snapped: snapped.length, firstSnapped: snapped.slice(0, 3),
+             scale: scaleX };
   }, shot, imageUrl);
 }
 

@@ -84,6 +84,7 @@ for (const name of browserNames) {
         const shown = await shownAgainstGolden(page, `${server.url}golden/board_start.png`);
         assert.equal(shown.wrong, 0, `game pixels off their colour: ${JSON.stringify(shown.firstWrong)}`);
         assert.equal(shown.blurred, 0, `edges blurred over two device pixels: ${JSON.stringify(shown.firstBlurred)}`);
+        assert.equal(shown.snapped, 0, `edges moved to whole pixels: ${JSON.stringify(shown.firstSnapped)}`);
         const controls = await shownControls(page);
         assert.deepEqual(controls.map((c) => c.name).sort(),
                          ['Avisos de los tipos de letra', 'download-list', 'fullscreen', 'upload-list']);
