@@ -244,6 +244,7 @@ TEST(FrameCopy, ScalesARectOntoExactlyTheWindowPixelsThatMapBackIntoIt) {
       {500, 377, 4, {0, 0, 640, 480}},     {500, 377, 4, {551, 2, 49, 48}},  // scaled down
       {1280, 960, 2, {551, 2, 49, 48}},    {700, 500, 2, {0, 470, 640, 10}},
       {1920, 1440, 3, {10, 10, 30, 5}},    {320, 240, 1, {1, 1, 1, 1}},     // a pixel too small to show
+      {2560, 1920, 4, {633, 0, 7, 3}},     {3200, 2400, 4, {1, 470, 9, 10}},  // 4x, and 5x by the loop
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -8,9 +8,37 @@
 namespace platform {
 namespace {
 
+// WidenRow at a factor known when compiled: all the copies of a pixel are one
+// store of fixed size, which the compiler widens.
+template <int kScale>
+void WidenRowBy(const std::uint8_t* in, int first_column, int columns, std::uint8_t* out) {
+  const std::uint8_t* end = in + static_cast<std::size_t>(first_column + columns) * 4;
+  for (in += static_cast<std::size_t>(first_column) * 4; in != end; in += 4) {
+    std::uint32_t copies[kScale];
+    std::memcpy(&copies[0], in, 4);
+    for (int copy = 1; copy < kScale; ++copy) copies[copy] = copies[0];
+    std::memcpy(out, copies, sizeof copies);
+    out += sizeof copies;
+  }
+}
+
 // One window row of a whole-factor picture: each picture pixel written scale
 // times, with no division per window pixel.
 void WidenRow(const std::uint8_t* in, int first_column, int columns, int scale, std::uint8_t* out) {
+  switch (scale) {
+    case 1:
+      std::memcpy(out, in + static_cast<std::size_t>(first_column) * 4,
+                  static_cast<std::size_t>(columns) * 4);
+      return;
+    case 2:
+      return WidenRowBy<2>(in, first_column, columns, out);
+    case 3:
+      return WidenRowBy<3>(in, first_column, columns, out);
+    case 4:
+      return WidenRowBy<4>(in, first_column, columns, out);
+    default:
+      break;
+  }
   for (int column = first_column; column < first_column + columns; ++column) {
     std::uint32_t pixel;
     std::memcpy(&pixel, in + static_cast<std::size_t>(column) * 4, 4);
