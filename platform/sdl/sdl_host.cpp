@@ -342,7 +342,6 @@ SdlHost::SdlHost() {
   }
   if (x11_) WatchDisplayConnection();
   NoteWindowSize();
-  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   // The pointer stays hidden until the mouse layer shows it in graphics mode.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -514,6 +513,13 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
     shown_.swap(next_);
     have_frame_ = true;
     Draw({});
+    if (!minimum_size_set_) {
+      // After the first frame, off the start-up's path: on X11 setting it waits
+      // for an answer of the server, and it only bounds the player's resizes.
+      // The window manager placed the window at its map, before it either way.
+      SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+      minimum_size_set_ = true;
+    }
     return;
   }
   const std::vector<PixelRect> rects = ChangedRects(shown_, next_);

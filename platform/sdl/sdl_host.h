@@ -115,6 +115,7 @@ class SdlHost final : public Host {
   std::vector<std::uint8_t> converted_;
   std::uint32_t converted_format_ = 0;
   bool have_frame_ = false;
+  bool minimum_size_set_ = false;  // set once the first frame is shown
   PaletteChoice palette_ = PaletteChoice::kStandard;
   bool narrate_ = false;
   // What was last presented, to show it again in the other colours.

@@ -14,6 +14,12 @@ e2e_start_game
 e2e_enter_name "Ana"
 xdotool key --window "$w" Return
 e2e board "$w"
+# The least size the player can shrink the window to, a quarter of the picture
+# each way: set once the first frame is shown, off the start-up's path.
+if command -v xprop >/dev/null; then
+  xprop -id "$w" WM_NORMAL_HINTS | grep -q "minimum size: 160 by 120" ||
+    xvfb_fail "the window has no least size of 160x120"
+fi
 
 # Clicks at window pixel (x, y), for the black bars outside the picture.
 click_window() {
