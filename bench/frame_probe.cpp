@@ -7,7 +7,9 @@
 //     the first change of one of its top-level windows that leaves a non-black
 //     pixel there (first_frame_ms) and the CPU time it had used by then
 //     (cpu_ms), then, SETTLE_MS later, its peak resident memory (peak_rss_kb,
-//     the kernel's VmHWM); then ends it.
+//     the kernel's VmHWM), and the monotonic clock's reading at the start
+//     (started_at_ms, for stamps taken inside the program); then ends it.
+//     FRAME_PROBE_PRELOAD is the LD_PRELOAD of COMMAND alone.
 //   frame_probe clicks WINDOW
 //     Reads lines "X Y LEFT TOP WIDTH HEIGHT" (window pixels) from standard
 //     input. For each: moves the pointer to (X, Y), presses the left button,
@@ -112,6 +114,8 @@ int FirstFrame(Display* display, int damage_event, double settle_ms, char** comm
   const double start_ms = NowMs();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The probe itself is never traced: only what it starts.
+    if (const char* preload = std::getenv("FRAME_PROBE_PRELOAD")) setenv("LD_PRELOAD", preload, 1);
     execvp(command[0], command);
     std::perror("exec");
     _exit(127);
@@ -145,7 +149,8 @@ int FirstFrame(Display* display, int damage_event, double settle_ms, char** comm
   while (NowMs() < settle_until) NextEvent(display, event, settle_until - NowMs());
   const long peak_kb = PeakRssKb(pid);
   EndChild(pid);
-  std::printf("first_frame_ms=%.3f\ncpu_ms=%.3f\npeak_rss_kb=%ld\n", frame_ms, cpu_ms, peak_kb);
+  std::printf("first_frame_ms=%.3f\ncpu_ms=%.3f\npeak_rss_kb=%ld\nstarted_at_ms=%.3f\n", frame_ms,
+              cpu_ms, peak_kb, start_ms);
   return 0;
 }
 
