@@ -1,10 +1,14 @@
 // The browser build's figures beside a minimal page measured in the same run,
-// in headless Chromium: bytes on the wire, navigation to the first title frame,
+// in headless Chromium: bytes on the wire (the first load's, up to the first
+// title frame, and the whole load's), navigation to the first title frame,
 // idle main-thread time on each screen, and click to changed canvas.
 //
 //   node bench/web.mjs [--runs N] [--idle-s S] [--clicks N]
 // after scripts/build-web; bench/run-all runs it as its "web" part.
+// CROMADIVINATA_WEB_BUILD names another browser build folder than build/web.
+// A KB here is 1000 bytes.
 import { statSync } from 'node:fs';
+import { resolve } from 'node:path';
 
 import { launch } from '../tests/web/browsers.mjs';
 import { clickPicture, clickSecret, dialogButtons, dialogShown, openGame, sourceDir, startGame, until,
@@ -30,7 +34,7 @@ function line(name, value, unit, baseline, ratio, goal = '') {
   console.log(`  ${name.padEnd(38)} ${String(value).padStart(10)} ${unit.padEnd(4)}  baseline ${String(baseline).padStart(10)} ${unit.padEnd(4)}  ratio ${fmt(ratio, 3).padStart(7)}  ${goal}`);
 }
 
-const build = `${sourceDir}build/web`;
+const build = resolve(process.env.CROMADIVINATA_WEB_BUILD || `${sourceDir}build/web`);
 // gzip only: the figure is the page's size as a plain gzip server sends it.
 const server = await serve({ '/site/': `${build}/site`, '/test/': `${build}/site-test`, '/baseline/': `${build}/baseline` },
                            { encodings: ['gzip'] });
@@ -39,8 +43,19 @@ const site = `${server.url}site/`;
 const test = `${server.url}test/`;
 const baseline = `${server.url}baseline/`;
 
+// The compressed bytes of each file the page asked for before its first frame
+// (the page itself first), as the browser's resource timing saw them arrive:
+// what comes after that picture (an installer, icons) is not counted.
+function firstLoadFiles(page, firstFrame) {
+  return page.evaluate((frame) => [
+    ...performance.getEntriesByType('navigation'),
+    ...performance.getEntriesByType('resource').filter((entry) => entry.startTime < frame),
+  ].map((entry) => [new URL(entry.name).pathname.replace(/.*\//, '') || 'index.html', entry.encodedBodySize]),
+  firstFrame);
+}
+
 // A page loaded in a context of its own (an empty cache and storage), with the
-// bytes the server sent for it.
+// bytes the server sent for it and those of the files before the first frame.
 async function load(url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -50,7 +65,8 @@ async function load(url) {
   await until('the first frame', () => page.evaluate(() => Boolean(document.body.dataset.firstFrame)), 20000);
   const firstFrame = await page.evaluate(() => Number(document.body.dataset.firstFrame));
   await sleep(200);  // anything still in flight
-  return { context, page, firstFrame, bytes: server.bytesSent() };
+  const files = await firstLoadFiles(page, firstFrame);
+  return { context, page, firstFrame, bytes: server.bytesSent(), files };
 }
 
 // The main thread's busy time over `seconds`, as a share of one core.
@@ -94,22 +110,29 @@ const gameFrames = [];
 const baseFrames = [];
 let gameBytes = 0;
 let baseBytes = 0;
+let gameFiles = [];
+let baseFiles = [];
 for (let run = 0; run < runs; ++run) {
   for (const [url, frames, isGame] of [[site, gameFrames, true], [baseline, baseFrames, false]]) {
     const loaded = await load(url);
     frames.push(loaded.firstFrame);
-    if (isGame) gameBytes = loaded.bytes;
-    else baseBytes = loaded.bytes;
+    if (isGame) [gameBytes, gameFiles] = [loaded.bytes, loaded.files];
+    else [baseBytes, baseFiles] = [loaded.bytes, loaded.files];
     await loaded.context.close();
   }
 }
-line('bytes on the wire (gzip), whole page', fmt(gameBytes / 1024, 1), 'KB', fmt(baseBytes / 1024, 1),
+const total = (files) => files.reduce((sum, [, bytes]) => sum + bytes, 0);
+const kb = (bytes) => fmt(bytes / 1000, 1);
+line('first load (gzip), up to the first frame', kb(total(gameFiles)), 'KB', kb(total(baseFiles)),
+     total(gameFiles) / total(baseFiles), 'goal <= 64 KB');
+console.log(`  (${gameFiles.map(([name, bytes]) => `${name} ${kb(bytes)} KB`).join(', ')})`);
+line('bytes on the wire (gzip), whole load', kb(gameBytes), 'KB', kb(baseBytes),
      gameBytes / baseBytes, 'goal <= 150 KB');
 const brotli = ['index.html', 'cromadivinata.js', 'cromadivinata.wasm']
   .reduce((sum, file) => sum + statSync(`${build}/site/${file}.br`).size, 0);
-console.log(`  (the same files as brotli copies: ${fmt(brotli / 1024, 1)} KB)`);
+console.log(`  (the first load's files as brotli copies: ${kb(brotli)} KB)`);
 line('navigation to first title frame', fmt(median(gameFrames), 1), 'ms', fmt(median(baseFrames), 1),
-     median(gameFrames) / median(baseFrames), 'goal ratio <= 1.5');
+     median(gameFrames) / median(baseFrames), 'goal ratio <= 1.3');
 
 // Idle: the game on each screen, beside the baseline page polling every millisecond.
 const polling = await load(`${baseline}#poll`);
