@@ -1,6 +1,7 @@
 // The boxes that keys choose on a screen that reads the mouse: the board's and the dialogs'.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
