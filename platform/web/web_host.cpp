@@ -182,7 +182,8 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
     shown_.reset(new std::uint32_t[kFramePixels]);
   }
   RenderFrame(screen, false, {next_.get(), kFramePixels},
-              palette_ == PaletteChoice::kAccessible ? kRgbaAccessible : kRgbaStandard);
+              palette_ == PaletteChoice::kAccessible ? kRgbaAccessible : kRgbaStandard,
+              FrameOverlay::kKeySelection);
   // Only runs of changed rows go to the canvas.
   int first = -1;
   for (int y = 0; y <= kScreenHeight; ++y) {
