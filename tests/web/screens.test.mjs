@@ -141,13 +141,26 @@ for (const name of browserNames) {
       }
     });
 
-    test('the prompts offer their keys as buttons on a touch screen only', async () => {
+    test('a mouse screen\'s prompt has no touch keys; the cursor stays in its cell at every size', async () => {
       const page = await openGame(await fresh(), server.url, { viewport: viewportOf(name, profiles[7]) });
       await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
       await page.keyboard.type('Ana');
       await press(page, 'Enter');
       await waitDump(page, 'the final prompt', (d) => d.includes('<Enter>'));
       assert.equal(await page.$eval('#touch-keys', (e) => e.hidden), true);
+      for (const profile of profiles) {
+        await page.setViewport({ ...viewportOf(name, profile), isMobile: false, hasTouch: false });
+        // The underline under column 62 of row 22, in picture pixels, to a tenth of one.
+        const at = await until(`the fit at ${profile.width}x${profile.height}`, () => page.evaluate((w) => {
+          if (innerWidth !== w) return null;
+          const picture = document.getElementById('screen').getBoundingClientRect();
+          const box = document.getElementById('cursor').getBoundingClientRect();
+          return [(box.left - picture.left) * (640 / picture.width), (box.top - picture.top) * (480 / picture.height),
+                  box.width * (640 / picture.width), box.height * (480 / picture.height)];
+        }, profile.width));
+        const want = [62 * 8, 40 + 22 * 16 + 14, 8, 2];
+        assert.ok(at.every((v, i) => Math.abs(v - want[i]) < 0.1), `${JSON.stringify(at)} at ${profile.width}x${profile.height}`);
+      }
     });
 
     test('a whole game by touch alone on a phone, the name typed through the hidden field',

@@ -50,17 +50,17 @@
   // hidden field stands there too, so that a phone scrolls nothing to show it.
   const cursorBox = document.getElementById('cursor');
   let cursorCell = null;
-  let placed = null;  // the picture's last fit: [CSS pixels per game pixel, left, top]
-  function placeCursor(unit, left, top) {
-    placed = [unit, left, top];
+  let placed = null;  // the picture's last fit: CSS pixels per game pixel across and down, left, top
+  function placeCursor(across, down, left, top) {
+    placed = [across, down, left, top];
     if (!cursorCell) return;
     const [column, row] = cursorCell;
-    const x = left + column * 8 * unit;
-    const y = top + (40 + row * 16 + 14) * unit;
+    const x = left + column * 8 * across;
+    const y = top + (40 + row * 16 + 14) * down;
     cursorBox.style.left = `${x}px`;
     cursorBox.style.top = `${y}px`;
-    cursorBox.style.width = `${8 * unit}px`;
-    cursorBox.style.height = `${2 * unit}px`;
+    cursorBox.style.width = `${8 * across}px`;
+    cursorBox.style.height = `${2 * down}px`;
     keys.style.left = `${x}px`;
     keys.style.top = `${y}px`;
   }
@@ -241,7 +241,9 @@
     const exact = Math.max(largestScale(w, h), 0.05) * ratio;  // device pixels per game pixel
     const whole = Math.floor(exact + 1e-6);
     const fill = (f) => Math.max((width * f) / ratio / w, (height * f) / ratio / h);
-    const crisp = whole >= 1 && fill(whole) >= minFill;
+    // Layout must keep the size exactly, or the browser's own scaling makes the columns uneven.
+    const exactly = (device) => Math.abs((device / ratio) * 64 - Math.round((device / ratio) * 64)) < 1e-6;
+    const crisp = whole >= 1 && fill(whole) >= minFill && exactly(width * whole) && exactly(height * whole);
     const factor = crisp ? whole : exact;
     // The sharp copy's size in device pixels is one that layout keeps exactly.
     const cssWidth = crisp ? (width * whole) / ratio : onLayoutGrid(Math.floor(width * factor + 1e-6), ratio);
@@ -263,7 +265,7 @@
     useSharp(crisp ? 0 : Math.max(1, Math.ceil(factor - 1e-6)), deviceWidth, deviceHeight);
     // Device pixels per game pixel: a whole number where the canvas itself is seen.
     canvas.dataset.factor = String(crisp ? whole : Number(factor.toFixed(4)));
-    placeCursor(factor / ratio, left, top);
+    placeCursor(cssWidth / width, cssHeight / height, left, top);
     if (!painted) return;
     measure(layout.mode, layout.across);
     if (layout.mode === 'below') {
