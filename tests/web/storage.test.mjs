@@ -338,7 +338,7 @@ for (const name of browserNames) {
       assert.match(filed, /Nueva/);
     });
 
-    test('the list downloads as the desktop game writes it, and a desktop list uploads', async (t) => {
+    test('the list downloads as the game writes it; with no list the page says so', async () => {
       const ctx = await fresh();
       const page = await openGame(ctx, server.url);
       const none = await download(page);
@@ -366,14 +366,17 @@ for (const name of browserNames) {
       assert.equal(got.bytes.length, 3120);
       const time = new DataView(new Uint8Array(got.bytes).buffer).getInt32(260 + 256, true);
       assert.deepEqual(got.bytes, [...listBytes([['Bajada', time]])]);
+    });
 
-      if (!existsSync(recordsTrial)) {
-        t.skip(`the desktop build's ${recordsTrial} is not built`);
-        return;
-      }
-      // The desktop build's file for the same win is the same file.
+    test('a list made by the desktop build downloads and uploads byte for byte; one the game would refuse is refused',
+      { skip: !existsSync(recordsTrial) && `the desktop build's ${recordsTrial} is not built` }, async () => {
+      const page = await openGame(await fresh(), server.url);
+      await winAndList(page, 'Bajada');
+      const got = await download(page);
+      const time = new DataView(new Uint8Array(got.bytes).buffer).getInt32(260 + 256, true);
       const folder = await mkdtemp(join(tmpdir(), 'cromadivinata-desktop-'));
       try {
+        // The desktop build's file for the same win is the same file.
         execFileSync(recordsTrial, ['save', 'Bajada', String(time)], { cwd: folder });
         assert.deepEqual(got.bytes, [...(await readFile(join(folder, 'lista.dat')))]);
         // A list of the desktop game, uploaded, is the list the game shows.
