@@ -203,8 +203,9 @@ window.cromaStore = (() => {
         if (error && error.name === 'AbortError') {
           refused(new DOMException('the lock was not granted in time', 'TimeoutError'));
         } else {
-          // Where the browser gives this page no locks it gives it no storage
-          // either, so no other tab can store: the store itself will fail.
+          // No locks for this page: where its storage is blocked, no other
+          // tab can store either, and the store itself will fail; a browser
+          // without Web Locks goes without, as the game did before them.
           grant(() => {});
         }
       });
