@@ -18,6 +18,8 @@ const site = process.env.CROMADIVINATA_WEB_SITE || `${sourceDir}build/web/site-t
 const breakages = [
   { name: 'the program\'s script missing', kind: 'script', file: 'cromadivinata.js', damage: null,
     why: /El servidor no tiene el archivo cromadivinata\.js\./, detail: /cromadivinata\.js: 404/ },
+  { name: 'the program\'s script failing', kind: 'script', file: 'cromadivinata.js',
+    damage: () => Buffer.from('throw new Error("roto");\n'), why: /Falló al arrancar\./, detail: /roto/ },
   { name: 'the wasm missing', kind: 'wasm', file: 'cromadivinata.wasm', damage: null,
     why: /El servidor no tiene el archivo cromadivinata\.wasm\./, detail: /cromadivinata\.wasm: 404/ },
   // The browser's own words for a cut wasm differ: Chromium's CompileError,
@@ -104,20 +106,27 @@ for (const name of browserNames) {
       });
     }
 
-    test('a browser without what the game needs says so instead of loading', async () => {
-      const page = await freshPage();
-      await page.evaluateOnNewDocument(() => { delete AbortSignal.timeout; });
-      await page.goto(server.url, { waitUntil: 'load' });
-      const seen = await until('the notice of an old browser', async () => {
-        const f = await failure(page);
-        return f.kind ? f : null;
-      }, 5000);
-      assert.equal(seen.kind, 'browser');
-      assert.match(seen.what, /Este navegador es demasiado antiguo/);
-      assert.match(seen.detail, /AbortSignal\.timeout/);
-      assert.deepEqual([seen.panel, seen.loading], [true, false]);
-      await page.browserContext().close();
-    });
+    // What the page needs, taken away before it loads.
+    const missing = [
+      ['AbortSignal.timeout', () => { delete AbortSignal.timeout; }],
+      ['WebAssembly', () => { delete window.WebAssembly; }],
+    ];
+    for (const [feature, remove] of missing) {
+      test(`a browser without ${feature} says so instead of loading`, async () => {
+        const page = await freshPage();
+        await page.evaluateOnNewDocument(remove);
+        await page.goto(server.url, { waitUntil: 'load' });
+        const seen = await until('the notice of an old browser', async () => {
+          const f = await failure(page);
+          return f.kind ? f : null;
+        }, 5000);
+        assert.equal(seen.kind, 'browser');
+        assert.match(seen.what, /Este navegador es demasiado antiguo/);
+        assert.equal(seen.detail, `Le falta: ${feature}`);
+        assert.deepEqual([seen.panel, seen.loading], [true, false]);
+        await page.browserContext().close();
+      });
+    }
 
     test('a load over 20 s says so, and the game still comes if the program arrives', async () => {
       const page = await freshPage();
