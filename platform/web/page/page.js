@@ -347,7 +347,16 @@
   const keyLabels = { Enter: 'Intro' };
   function showTouchKeys() {
     const wanted = coarse.matches && textMode && running() ? promptKeys : [];
-    keys.inputMode = wanted.length ? 'none' : 'text';
+    const mode = wanted.length ? 'none' : 'text';
+    if (keys.inputMode !== mode) {
+      keys.inputMode = mode;
+      // Some phones read the mode only as the field takes the focus: a
+      // keyboard raised for the name goes down for the buttons.
+      if (mode === 'none' && document.activeElement === keys) {
+        keys.blur();
+        keys.focus({ preventScroll: true });
+      }
+    }
     const names = wanted.join(' ');
     if (touchKeys.dataset.keys === names) return;
     touchKeys.dataset.keys = names;
