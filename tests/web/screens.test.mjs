@@ -23,9 +23,13 @@ const profiles = [
   { width: 412, height: 915, ratio: 2.625, touch: true },
   { width: 820, height: 1180, ratio: 2, touch: true },
   { width: 640, height: 360, ratio: 1, touch: false },
+  // Smaller than the game's picture in device pixels, where it used to be cut off.
+  { width: 600, height: 400, ratio: 1, touch: false },
+  { width: 360, height: 640, ratio: 1.5, touch: true },
   { width: 1536, height: 864, ratio: 1.25, touch: false, whole: 2 },
   { width: 1920, height: 1080, ratio: 1, touch: false, whole: 2 },
 ];
+const sized = (width, height) => profiles.find((p) => p.width === width && p.height === height);
 const noTouch = 'Firefox under puppeteer emulates no touch screen (no coarse pointer, no touch events)';
 const green = [575, 85];  // the green colour square, in picture pixels
 
@@ -119,7 +123,7 @@ for (const name of browserNames) {
     }
 
     test('turning and resizing while playing keeps the fill and the squares under the finger', async () => {
-      const [first, ...rest] = [profiles[0], profiles[1], profiles[3], profiles[6]];
+      const [first, ...rest] = [sized(390, 844), sized(844, 390), sized(412, 915), sized(1536, 864)];
       const page = await openGame(await fresh(), server.url, { viewport: viewportOf(name, first) });
       await startGame(page, 'Ana');
       await boardDrawn(page);
@@ -142,7 +146,7 @@ for (const name of browserNames) {
     });
 
     test('a mouse screen\'s prompt has no touch keys; the cursor stays in its cell at every size', async () => {
-      const page = await openGame(await fresh(), server.url, { viewport: viewportOf(name, profiles[7]) });
+      const page = await openGame(await fresh(), server.url, { viewport: viewportOf(name, sized(1920, 1080)) });
       await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
       await page.keyboard.type('Ana');
       await press(page, 'Enter');
@@ -165,7 +169,7 @@ for (const name of browserNames) {
 
     test('a whole game by touch alone on a phone, the name typed through the hidden field',
          { skip: name !== 'chromium' && noTouch }, async () => {
-      const page = await openGame(await fresh(), server.url, { viewport: viewportOf(name, profiles[0]) });
+      const page = await openGame(await fresh(), server.url, { viewport: viewportOf(name, sized(390, 844)) });
       const keysShown = () => page.$eval('#touch-keys', (e) =>
         (e.hidden ? [] : [...e.querySelectorAll('button')].map((b) => b.textContent)));
       await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
