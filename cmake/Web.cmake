@@ -96,6 +96,7 @@ function(cromadivinata_web_site target folder)
     COMMAND ${CMAKE_COMMAND} -E touch "${_site}.finished"
     DEPENDS ${target} ${_page_sources} ${_site_files} ${CROMADIVINATA_NOTICE_FILES}
             "${_web_icons}/icon-512.png" "${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake"
+            "${CMAKE_SOURCE_DIR}/cmake/WebMinify.cjs"
     VERBATIM)
   add_custom_target(${target}_site ALL DEPENDS "${_site}.finished")
   add_dependencies(${target}_site cromadivinata_web_icons)

@@ -1,15 +1,17 @@
 # Makes a browser build's folder afresh: the page with its style sheet and
 # script inside it (the browser lays it out at once instead of waiting for a
-# second and a third request), the program beside it, the font notices as a
-# page of their own (with the plain files beside it), the web app manifest
-# and its icons, the offline worker (WebWorker.cmake), and a gzip and a
-# brotli copy of every file for servers that send them. The program's own
-# script stays a file of its own: inside the page, it held up the wasm,
-# whose bytes reach the program only between two of the page's tasks.
+# second and a third request), the program beside it, both minified, the
+# font notices as a page of their own (with the plain files beside it), the
+# web app manifest and its icons, the offline worker (WebWorker.cmake), and
+# a gzip and a brotli copy of every file for servers that send them. The
+# program's own script stays a file of its own: inside the page, it held up
+# the wasm, whose bytes reach the program only between two of the page's
+# tasks.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SITE}")
 file(MAKE_DIRECTORY "${SITE}/notices")
 file(READ "${PAGE}/index.html" _page)
+find_program(_node node REQUIRED)
 foreach(_inline "${PAGE}/page.css|<link rel=\"stylesheet\" href=\"page.css\">|style"
                 "${PAGE}/store.js|<script src=\"store.js\"></script>|script"
                 "${PAGE}/page.js|<script src=\"page.js\"></script>|script"
@@ -35,6 +37,15 @@ foreach(_inline "${PAGE}/page.css|<link rel=\"stylesheet\" href=\"page.css\">|st
 endforeach()
 file(WRITE "${SITE}/index.html" "${_page}")
 file(COPY "${PROGRAM}/cromadivinata.js" "${PROGRAM}/cromadivinata.wasm" DESTINATION "${SITE}")
+# Comments, spaces and long local names were two fifths of their bytes.
+foreach(_minify "page|index.html" "program|cromadivinata.js")
+  string(REPLACE "|" ";" _minify "${_minify}")
+  list(GET _minify 0 _kind)
+  list(GET _minify 1 _file)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "NODE_PATH=/usr/share/nodejs"
+                          "${_node}" "${CMAKE_CURRENT_LIST_DIR}/WebMinify.cjs" ${_kind} "${SITE}/${_file}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 file(READ "${WEB}/site/notices.html" _notices)
 string(REGEX MATCHALL "@[A-Za-z0-9._-]+@" _wanted "${_notices}")
 set(_names "")
@@ -71,11 +82,12 @@ foreach(_i RANGE ${_last})
   endif()
 endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/WebWorker.cmake")
-find_program(_gzip gzip REQUIRED)
+# The gzip copies are zopfli's: the same format, 5 % smaller than gzip -9's.
+find_program(_zopfli zopfli REQUIRED)
 find_program(_brotli brotli REQUIRED)
 file(GLOB_RECURSE _all "${SITE}/*")
 list(FILTER _all EXCLUDE REGEX "\\.(gz|br)$")
 foreach(_file ${_all})
-  execute_process(COMMAND "${_gzip}" -9 -n -k -f "${_file}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${_zopfli}" --gzip "${_file}" COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND "${_brotli}" -q 11 -k -f "${_file}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
