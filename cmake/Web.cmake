@@ -33,6 +33,12 @@ target_include_directories(cromadivinata_web_game PUBLIC ${CMAKE_SOURCE_DIR} ${C
 target_compile_definitions(cromadivinata_web_game PRIVATE
   CROMADIVINATA_DRIVER_DIR="${CROMADIVINATA_DRIVER_DIR}")
 target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
+# Nothing in the game catches, and nothing asks a type at run time: without
+# exceptions what would throw ends the program at once, and the wasm carries
+# no type information for either (4 KB of gzip). Source paths are kept
+# relative: a run-time error names only a file's base name.
+target_compile_options(cromadivinata_web_game PUBLIC -fno-exceptions -fno-rtti
+                       "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
 add_dependencies(cromadivinata_web_game cromadivinata_driver_files cromadivinata_web_driver_files)
 
 set(_page_files index.html page.js page.css store.js install.js)
@@ -43,7 +49,16 @@ set(_web_link_options
   # with AwaitInput added) shrinks the wasm from 174 to 135 KB but leaves
   # AwaitInput unable to resume, and the title screen never answers. Removing
   # the drawing functions by name saves 3 KB, not worth a list to keep true.
+  # The C and C++ run-time's own indirect calls (allocation's new-handler, a
+  # stream's writer, the destructors at exit, the table calls that JS makes)
+  # never reach a wait, yet made every caller of new or of fwrite look as if
+  # it could: left out, they take 5 KB of gzip off the wasm. The list names
+  # only that run-time, never the game's own code.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  "-sASYNCIFY_REMOVE=[\"operator new(unsigned long)\",fwrite,__fwritex,fflush,__cxxabiv1::*,__cxx_global_array_dtor*,*dynCall_*]"
+  # A smaller allocator than dlmalloc, which is built for many threads and
+  # long-running heaps: 2 KB of gzip less.
+  -sMALLOC=emmalloc
   # The optimizer would inline every function with one caller into main, and
   # the browser compiles a function when it is first called: the whole game
   # (a third of the code) then stood between the page and its first picture.

@@ -93,6 +93,11 @@ void AppendUtf8(std::string& out, char32_t code_point);
 // A text written in the source as UTF-8 and kept as code page 437 bytes, converted
 // while compiling, so that the game's texts read in the code as they are quoted:
 //   constexpr Cp437Text kTitle{"Programación"};
+// Called only where a game text cannot be converted: not constant, so the
+// compiler stops there and names the reason.
+void MalformedUtf8InAGameText();
+void CharacterMissingFromCodePage437();
+
 template <std::size_t N>
 struct Cp437Text {
   char bytes[N] = {};
@@ -103,9 +108,9 @@ struct Cp437Text {
     std::size_t pos = 0;
     while (pos < text.size()) {
       const auto cp = DecodeUtf8(text, pos);
-      if (!cp) throw "malformed UTF-8 in a game text";
+      if (!cp) MalformedUtf8InAGameText();
       const auto byte = UnicodeToCp437(*cp);
-      if (!byte) throw "character missing from code page 437";
+      if (!byte) CharacterMissingFromCodePage437();
       bytes[size++] = static_cast<char>(*byte);
     }
   }
