@@ -59,20 +59,40 @@ bool CursorInside(const Screen& screen) {
          screen.cursor_row >= 0 && screen.cursor_row < kTextRows;
 }
 
+// The colour indices themselves, for frames kept as indices.
+constexpr std::array<std::uint8_t, 16> MakeIndexColours() {
+  std::array<std::uint8_t, 16> indices{};
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i);
+  return indices;
+}
+constexpr auto kIndexColours = MakeIndexColours();
+
+// A frame's pixels are 32-bit words of a palette's colours or bytes of the
+// colour indices; the drawing is the same for both.
+template <typename Pixel>
+using Colours = std::array<Pixel, 16>;
+
+void RenderGraphics(const Screen& screen, std::uint8_t* out) {
+  const std::uint8_t* pixels = screen.pixels.data();
+  for (std::size_t i = 0; i < kFramePixels; ++i) out[i] = pixels[i] & 0x0Fu;
+}
+
 // The underline over the cursor's cell, in the cell's foreground colour.
-void DrawCursor(const Screen& screen, const Palette& palette, std::uint32_t* out) {
+template <typename Pixel>
+void DrawCursor(const Screen& screen, const Colours<Pixel>& palette, Pixel* out) {
   if (!screen.cursor_wanted || !CursorInside(screen)) return;
-  const std::uint32_t foreground =
+  const Pixel foreground =
       palette[screen.Cell(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
   for (int line = kCursorFirstLine; line < kCellHeight; ++line) {
     const int y = kTextTop + screen.cursor_row * kCellHeight + line;
-    std::uint32_t* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +
-                           static_cast<std::size_t>(screen.cursor_column * kCellWidth);
+    Pixel* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +
+                   static_cast<std::size_t>(screen.cursor_column * kCellWidth);
     std::fill(pixel, pixel + kCellWidth, foreground);
   }
 }
 
-void RenderText(const Screen& screen, bool cursor_on, const Palette& palette, std::uint32_t* out) {
+template <typename Pixel>
+void RenderText(const Screen& screen, bool cursor_on, const Colours<Pixel>& palette, Pixel* out) {
   const std::size_t text_top = static_cast<std::size_t>(kTextTop) * kScreenWidth;
   const std::size_t text_end =
       text_top + static_cast<std::size_t>(kTextRows * kCellHeight) * kScreenWidth;
@@ -81,28 +101,27 @@ void RenderText(const Screen& screen, bool cursor_on, const Palette& palette, st
 
   // Scan line by scan line, so the frame is written in order.
   struct CellColours {
-    std::uint32_t background;
-    std::uint32_t difference;  // foreground ^ background
+    Pixel background;
+    Pixel difference;  // foreground ^ background
     const std::uint8_t* glyph;
   };
   std::array<CellColours, kTextColumns> colours;
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
       const TextCell cell = screen.Cell(column, row);
-      const std::uint32_t foreground = palette[cell.attribute & 0x0F];
+      const Pixel foreground = palette[cell.attribute & 0x0F];
       // Bit 7 would blink on the PC; the picture ignores it.
-      const std::uint32_t background = palette[(cell.attribute >> 4) & 0x07];
+      const Pixel background = palette[(cell.attribute >> 4) & 0x07];
       colours[static_cast<std::size_t>(column)] = {
-          background, foreground ^ background,
+          background, static_cast<Pixel>(foreground ^ background),
           &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight]};
     }
-    std::uint32_t* pixel =
-        out + text_top + static_cast<std::size_t>(row * kCellHeight) * kScreenWidth;
+    Pixel* pixel = out + text_top + static_cast<std::size_t>(row * kCellHeight) * kScreenWidth;
     for (int line = 0; line < kCellHeight; ++line) {
       for (const CellColours& cell : colours) {
         const auto& mask = kRowMasks[cell.glyph[line]];
         for (std::size_t x = 0; x < kCellWidth; ++x)
-          pixel[x] = cell.background ^ (cell.difference & mask[x]);
+          pixel[x] = static_cast<Pixel>(cell.background ^ (cell.difference & mask[x]));
         pixel += kCellWidth;
       }
     }
@@ -114,11 +133,12 @@ void RenderText(const Screen& screen, bool cursor_on, const Palette& palette, st
 // The selection's band: from the box's outline inwards, one line of each.
 constexpr std::array<std::uint8_t, 4> kOutlineBand = {0, 11, 11, 0};
 
-void DrawSelectionOutline(const Palette& colours, std::uint32_t* out) {
+template <typename Pixel>
+void DrawSelectionOutline(const Colours<Pixel>& colours, Pixel* out) {
   const std::optional<OutlineBox> box = SelectionOutline();
   if (!box) return;
   for (std::size_t ring = 0; ring < kOutlineBand.size(); ++ring) {
-    const std::uint32_t colour = colours[kOutlineBand[ring]];
+    const Pixel colour = colours[kOutlineBand[ring]];
     const int inset = static_cast<int>(ring) + 1;
     const int left = std::max(box->left + inset, 0);
     const int right = std::min(box->right - inset, kScreenWidth - 1);
@@ -134,6 +154,25 @@ void DrawSelectionOutline(const Palette& colours, std::uint32_t* out) {
       out[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(right)] = colour;
     }
   }
+}
+
+// The text cell under the cursor alone, into a frame of the same cells.
+template <typename Pixel>
+void RenderCell(const Screen& screen, bool cursor_on, const Colours<Pixel>& palette, Pixel* out) {
+  if (screen.mode != DisplayMode::kText || !CursorInside(screen)) return;
+  const TextCell cell = screen.Cell(screen.cursor_column, screen.cursor_row);
+  const Pixel foreground = palette[cell.attribute & 0x0F];
+  const Pixel background = palette[(cell.attribute >> 4) & 0x07];
+  const std::uint8_t* glyph = &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight];
+  for (int line = 0; line < kCellHeight; ++line) {
+    const int y = kTextTop + screen.cursor_row * kCellHeight + line;
+    Pixel* pixel = out + static_cast<std::size_t>(y) * kScreenWidth +
+                   static_cast<std::size_t>(screen.cursor_column * kCellWidth);
+    const auto& mask = kRowMasks[glyph[line]];
+    for (std::size_t x = 0; x < kCellWidth; ++x)
+      pixel[x] = static_cast<Pixel>(background ^ ((foreground ^ background) & mask[x]));
+  }
+  if (cursor_on) DrawCursor(screen, palette, out);
 }
 
 }  // namespace
@@ -163,22 +202,25 @@ void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> 
 
 void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
                       PaletteChoice palette_choice) {
-  const Palette& palette = PaletteColours(palette_choice);
-  if (rgb.size() < kFramePixels || screen.mode != DisplayMode::kText || !CursorInside(screen))
-    return;
-  const TextCell cell = screen.Cell(screen.cursor_column, screen.cursor_row);
-  const std::uint32_t foreground = palette[cell.attribute & 0x0F];
-  const std::uint32_t background = palette[(cell.attribute >> 4) & 0x07];
-  const std::uint8_t* glyph = &kFont8x16[static_cast<std::size_t>(cell.character) * kCellHeight];
-  for (int line = 0; line < kCellHeight; ++line) {
-    const int y = kTextTop + screen.cursor_row * kCellHeight + line;
-    std::uint32_t* pixel = rgb.data() + static_cast<std::size_t>(y) * kScreenWidth +
-                           static_cast<std::size_t>(screen.cursor_column * kCellWidth);
-    const auto& mask = kRowMasks[glyph[line]];
-    for (std::size_t x = 0; x < kCellWidth; ++x)
-      pixel[x] = background ^ ((foreground ^ background) & mask[x]);
+  if (rgb.size() < kFramePixels) return;
+  RenderCell(screen, cursor_on, PaletteColours(palette_choice), rgb.data());
+}
+
+void RenderFrameIndices(const Screen& screen, bool cursor_on, std::span<std::uint8_t> indices,
+                        FrameOverlay overlay) {
+  if (indices.size() < kFramePixels) return;
+  if (screen.mode == DisplayMode::kGraphics) {
+    RenderGraphics(screen, indices.data());
+    if (overlay == FrameOverlay::kKeySelection) DrawSelectionOutline(kIndexColours, indices.data());
+  } else {
+    RenderText(screen, cursor_on, kIndexColours, indices.data());
   }
-  if (cursor_on) DrawCursor(screen, palette, rgb.data());
+}
+
+void RenderCursorCellIndices(const Screen& screen, bool cursor_on,
+                             std::span<std::uint8_t> indices) {
+  if (indices.size() < kFramePixels) return;
+  RenderCell(screen, cursor_on, kIndexColours, indices.data());
 }
 
 }  // namespace platform

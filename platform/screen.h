@@ -102,4 +102,10 @@ void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> 
 void RenderCursorCell(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,
                       PaletteChoice palette = PaletteChoice::kStandard);
 
+// The same two as colour indices 0-15, a byte a pixel: for a host that maps the
+// colours itself as it copies the frame out, in a quarter of the memory.
+void RenderFrameIndices(const Screen& screen, bool cursor_on, std::span<std::uint8_t> indices,
+                        FrameOverlay overlay = FrameOverlay::kNone);
+void RenderCursorCellIndices(const Screen& screen, bool cursor_on, std::span<std::uint8_t> indices);
+
 }  // namespace platform

@@ -169,7 +169,8 @@ TEST(ImageDump, TextDumpShowsCharactersColoursAndCursor) {
 }
 
 // A host's own pixel layout: every index comes out as its word of the given
-// colours (here words with the top byte set, as RGBA alpha is), in both modes.
+// colours (here words with the top byte set, as RGBA alpha is), or as itself
+// in a frame of indices, in both modes.
 TEST(RenderFrame, GivenColoursStandForTheirIndicesInBothModes) {
   std::array<std::uint32_t, 16> words{};
   for (std::size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | (0x0A0B0Cu * (i + 1));
@@ -194,9 +195,13 @@ TEST(RenderFrame, GivenColoursStandForTheirIndicesInBothModes) {
     const Frame standard = Render(*screen, true);
     Frame given;
     platform::RenderFrame(*screen, true, given.rgb, words);
+    std::vector<std::uint8_t> indices(given.rgb.size());
+    platform::RenderFrameIndices(*screen, true, indices);
     for (std::size_t i = 0; i < given.rgb.size(); ++i) {
       ASSERT_EQ(given.rgb[i], words[as_index(standard.rgb[i])])
           << "pixel " << i << (mode == DisplayMode::kText ? " in text" : " in graphics");
+      ASSERT_EQ(indices[i], as_index(standard.rgb[i]))
+          << "index " << i << (mode == DisplayMode::kText ? " in text" : " in graphics");
     }
   }
 }
@@ -215,6 +220,12 @@ TEST(RenderFrame, RedrawingTheCursorCellAloneGivesTheWholeFrameOfTheOtherPhase) 
       Frame frame = Render(*screen, !on);
       platform::RenderCursorCell(*screen, on, frame.rgb);
       EXPECT_EQ(frame.rgb, Render(*screen, on).rgb) << column << "," << row << " on " << on;
+      std::vector<std::uint8_t> indices(frame.rgb.size());
+      std::vector<std::uint8_t> whole(frame.rgb.size());
+      platform::RenderFrameIndices(*screen, !on, indices);
+      platform::RenderCursorCellIndices(*screen, on, indices);
+      platform::RenderFrameIndices(*screen, on, whole);
+      EXPECT_EQ(indices, whole) << "indices at " << column << "," << row << " on " << on;
     }
   }
 }
