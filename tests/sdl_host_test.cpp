@@ -196,13 +196,11 @@ TEST(PictureFit, EveryWindowPixelOfAPictureRectMapsBackIntoIt) {
 }
 
 TEST(FrameDifference, FindsChangedRowRunsAcrossTheirChangedColumns) {
-  std::vector<std::uint32_t> before(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  std::vector<std::uint32_t> after = before;
+  std::vector<std::uint8_t> before(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  std::vector<std::uint8_t> after = before;
   EXPECT_TRUE(ChangedRects(before, after).empty());
 
-  auto set = [&](int x, int y) {
-    after[static_cast<std::size_t>(y) * kScreenWidth + x] = 0x0000AA;
-  };
+  auto set = [&](int x, int y) { after[static_cast<std::size_t>(y) * kScreenWidth + x] = 1; };
   set(40, 24);
   set(45, 25);
   set(30, 26);  // rows 24-26 form one run, columns 30-45
@@ -215,18 +213,26 @@ TEST(FrameDifference, FindsChangedRowRunsAcrossTheirChangedColumns) {
   EXPECT_EQ(rects[2], (PixelRect{639, 479, 1, 1}));
 }
 
-// A picture whose every pixel differs from its neighbours in each byte width,
-// so that a copy from the wrong row or column shows.
-std::vector<std::uint8_t> NumberedPicture(int bytes) {
-  std::vector<std::uint8_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * bytes);
+// A picture of colour indices scattered so that a copy from the wrong row or
+// column shows, nearly everywhere.
+std::vector<std::uint8_t> ScatteredPicture() {
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      const std::uint32_t value = static_cast<std::uint32_t>(x * 7 + y * 131) * 2654435761u;
-      std::memcpy(&picture[(static_cast<std::size_t>(y) * kScreenWidth + x) * bytes], &value,
-                  static_cast<std::size_t>(bytes));
+      const std::uint32_t hash = static_cast<std::uint32_t>(x * 7 + y * 131) * 2654435761u;
+      picture[static_cast<std::size_t>(y) * kScreenWidth + x] =
+          static_cast<std::uint8_t>(hash >> 28);
     }
   }
   return picture;
+}
+
+// Colours whose every byte differs from index to index, in any byte width.
+PixelColours DistinctColours() {
+  PixelColours colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = 0x01030507u * static_cast<std::uint32_t>(i + 1);
+  return colours;
 }
 
 TEST(FrameCopy, ScalesARectOntoExactlyTheWindowPixelsThatMapBackIntoIt) {
@@ -251,13 +257,13 @@ TEST(FrameCopy, ScalesARectOntoExactlyTheWindowPixelsThatMapBackIntoIt) {
     SCOPED_TRACE(testing::Message()
                  << c.width << "x" << c.height << " at " << c.bytes << " bytes, rect " << c.rect.x
                  << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height);
-    const std::vector<std::uint8_t> picture = NumberedPicture(c.bytes);
+    const std::vector<std::uint8_t> picture = ScatteredPicture();
+    const PixelColours colours = DistinctColours();
     const std::size_t pitch = static_cast<std::size_t>(c.width) * c.bytes + 12;  // padded rows
     std::vector<std::uint8_t> window(pitch * c.height, 0xEE);
     const PixelRect viewport = FitPicture(c.width, c.height);
     const PixelRect written =
-        ScaleRect(picture.data(), static_cast<std::size_t>(kScreenWidth) * c.bytes, viewport,
-                  c.rect, {window.data(), pitch, c.bytes});
+        ScaleRect(picture.data(), colours, viewport, c.rect, {window.data(), pitch, c.bytes});
     const PixelRect expected = PictureToWindow(viewport, c.rect);
     if (expected.width <= 0 || expected.height <= 0) {
       EXPECT_EQ(written.width * written.height, 0);
@@ -275,7 +281,8 @@ TEST(FrameCopy, ScalesARectOntoExactlyTheWindowPixelsThatMapBackIntoIt) {
                             px < c.rect.x + c.rect.width && py >= c.rect.y &&
                             py < c.rect.y + c.rect.height;
         const std::uint8_t* want =
-            inside ? &picture[(static_cast<std::size_t>(py) * kScreenWidth + px) * c.bytes]
+            inside ? reinterpret_cast<const std::uint8_t*>(
+                         &colours[picture[static_cast<std::size_t>(py) * kScreenWidth + px]])
                    : untouched.data();
         ASSERT_EQ(std::memcmp(at, want, static_cast<std::size_t>(c.bytes)), 0)
             << "window pixel " << x << "," << y << (inside ? " not copied" : " written");

@@ -11,54 +11,55 @@ namespace {
 // WidenRow at a factor known when compiled: all the copies of a pixel are one
 // store of fixed size, which the compiler widens.
 template <int kScale>
-void WidenRowBy(const std::uint8_t* in, int first_column, int columns, std::uint8_t* out) {
-  const std::uint8_t* end = in + static_cast<std::size_t>(first_column + columns) * 4;
-  for (in += static_cast<std::size_t>(first_column) * 4; in != end; in += 4) {
+void WidenRowBy(const std::uint8_t* in, int columns, const PixelColours& colours,
+                std::uint8_t* out) {
+  for (const std::uint8_t* end = in + columns; in != end; ++in) {
     std::uint32_t copies[kScale];
-    std::memcpy(&copies[0], in, 4);
-    for (int copy = 1; copy < kScale; ++copy) copies[copy] = copies[0];
+    for (int copy = 0; copy < kScale; ++copy) copies[copy] = colours[*in & 0x0Fu];
     std::memcpy(out, copies, sizeof copies);
     out += sizeof copies;
   }
 }
 
-// One window row of a whole-factor picture: each picture pixel written scale
-// times, with no division per window pixel.
-void WidenRow(const std::uint8_t* in, int first_column, int columns, int scale, std::uint8_t* out) {
+// The columns [first_column, first_column + columns) of one picture row, in a
+// 32-bit layout at a whole factor: each picture pixel written scale times, with
+// no division per window pixel.
+void WidenRow(const std::uint8_t* in, int first_column, int columns, int scale,
+              const PixelColours& colours, std::uint8_t* out) {
+  const std::uint8_t* first = in + first_column;
   switch (scale) {
     case 1:
-      std::memcpy(out, in + static_cast<std::size_t>(first_column) * 4,
-                  static_cast<std::size_t>(columns) * 4);
+      for (int column = 0; column < columns; ++column, out += 4)
+        std::memcpy(out, &colours[first[column] & 0x0Fu], 4);
       return;
     case 2:
-      return WidenRowBy<2>(in, first_column, columns, out);
+      return WidenRowBy<2>(first, columns, colours, out);
     case 3:
-      return WidenRowBy<3>(in, first_column, columns, out);
+      return WidenRowBy<3>(first, columns, colours, out);
     case 4:
-      return WidenRowBy<4>(in, first_column, columns, out);
+      return WidenRowBy<4>(first, columns, colours, out);
     default:
       break;
   }
-  for (int column = first_column; column < first_column + columns; ++column) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, in + static_cast<std::size_t>(column) * 4, 4);
-    for (int copy = 0; copy < scale; ++copy, out += 4) std::memcpy(out, &pixel, 4);
+  for (int column = 0; column < columns; ++column) {
+    for (int copy = 0; copy < scale; ++copy, out += 4)
+      std::memcpy(out, &colours[first[column] & 0x0Fu], 4);
   }
 }
 
 // One window row at any other size, or in a layout other than 32 bits.
 void MapRow(const std::uint8_t* in, const PixelRect& viewport, const PixelRect& target, int bytes,
-            std::uint8_t* out) {
+            const PixelColours& colours, std::uint8_t* out) {
   for (int x = target.x; x < target.x + target.width; ++x) {
     const int column = (x - viewport.x) * kScreenWidth / viewport.width;
-    std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes,
-                in + static_cast<std::size_t>(column) * bytes, static_cast<std::size_t>(bytes));
+    std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes, &colours[in[column] & 0x0Fu],
+                static_cast<std::size_t>(bytes));
   }
 }
 
 }  // namespace
 
-PixelRect ScaleRect(const std::uint8_t* picture, std::size_t picture_pitch,
+PixelRect ScaleRect(const std::uint8_t* picture, const PixelColours& colours,
                     const PixelRect& viewport, const PixelRect& rect, const PixelRows& window) {
   const PixelRect target = PictureToWindow(viewport, rect);
   if (target.width <= 0 || target.height <= 0) return {};
@@ -76,11 +77,11 @@ PixelRect ScaleRect(const std::uint8_t* picture, std::size_t picture_pitch,
       std::memcpy(out, previous_row, span_bytes);  // the same picture row, magnified
       continue;
     }
-    const std::uint8_t* in = picture + static_cast<std::size_t>(source_row) * picture_pitch;
+    const std::uint8_t* in = picture + static_cast<std::size_t>(source_row) * kScreenWidth;
     if (whole_factor) {
-      WidenRow(in, (target.x - viewport.x) / scale, target.width / scale, scale, out);
+      WidenRow(in, (target.x - viewport.x) / scale, target.width / scale, scale, colours, out);
     } else {
-      MapRow(in, viewport, target, bytes, out);
+      MapRow(in, viewport, target, bytes, colours, out);
     }
     previous_source_row = source_row;
     previous_row = out;

@@ -2,6 +2,7 @@
 // changed rectangle and the black bars around the picture.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,12 +18,16 @@ struct PixelRows {
   int bytes_per_pixel = 4;
 };
 
+// Each colour index's pixel in a window's layout: its first bytes_per_pixel
+// bytes, as they stand in memory.
+using PixelColours = std::array<std::uint32_t, 16>;
+
 // Writes the picture pixels of rect into window, where viewport shows the
-// picture: every window pixel gets the picture pixel that WindowToPicture maps
-// it onto. picture holds the 640x480 picture in the window's pixel layout, with
-// rows of picture_pitch bytes. Returns the window pixels written, which is
+// picture: every window pixel gets the colour of the picture pixel that
+// WindowToPicture maps it onto. picture holds the 640x480 picture as colour
+// indices, rows of 640 bytes. Returns the window pixels written, which is
 // PictureToWindow(viewport, rect) and is empty when rect shows on none.
-PixelRect ScaleRect(const std::uint8_t* picture, std::size_t picture_pitch,
+PixelRect ScaleRect(const std::uint8_t* picture, const PixelColours& colours,
                     const PixelRect& viewport, const PixelRect& rect, const PixelRows& window);
 
 // The parts of a window of this size outside the viewport: at most four, none empty.

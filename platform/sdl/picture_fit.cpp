@@ -59,10 +59,10 @@ PixelRect PictureToWindow(const PixelRect& viewport, const PixelRect& rect) {
   return {viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0};
 }
 
-std::vector<PixelRect> ChangedRects(std::span<const std::uint32_t> previous,
-                                    std::span<const std::uint32_t> next) {
+std::vector<PixelRect> ChangedRects(std::span<const std::uint8_t> previous,
+                                    std::span<const std::uint8_t> next) {
   std::vector<PixelRect> rects;
-  constexpr std::size_t kRowBytes = kScreenWidth * sizeof(std::uint32_t);
+  constexpr std::size_t kRowBytes = kScreenWidth;
   int run_top = -1;
   int run_left = 0;
   int run_right = 0;  // one past the last changed column
@@ -71,8 +71,8 @@ std::vector<PixelRect> ChangedRects(std::span<const std::uint32_t> previous,
     run_top = -1;
   };
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint32_t* old_row = previous.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    const std::uint32_t* new_row = next.data() + static_cast<std::size_t>(y) * kScreenWidth;
+    const std::uint8_t* old_row = previous.data() + static_cast<std::size_t>(y) * kScreenWidth;
+    const std::uint8_t* new_row = next.data() + static_cast<std::size_t>(y) * kScreenWidth;
     if (std::memcmp(old_row, new_row, kRowBytes) == 0) {
       close_run(y);
       continue;

@@ -39,10 +39,10 @@ std::pair<int, int> WindowToPicture(const PixelRect& viewport, int window_x, int
 // (x, y) being shown at every window pixel that maps onto it (nearest neighbour).
 PixelRect PictureToWindow(const PixelRect& viewport, const PixelRect& rect);
 
-// The rectangles of a 640x480 frame that differ from the previous one: each run
+// The rectangles of a 640x480 frame of colour indices that differ from the previous one: each run
 // of consecutive changed rows, across the columns that changed in them. Empty
 // when nothing changed.
-std::vector<PixelRect> ChangedRects(std::span<const std::uint32_t> previous,
-                                    std::span<const std::uint32_t> next);
+std::vector<PixelRect> ChangedRects(std::span<const std::uint8_t> previous,
+                                    std::span<const std::uint8_t> next);
 
 }  // namespace platform

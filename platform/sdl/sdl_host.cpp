@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,7 +32,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-// The pixel layout of RenderFrame's output, 0x00RRGGBB in a 32-bit word.
+// The layout of the palette's colours, 0x00RRGGBB in a 32-bit word.
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
 constexpr char kErrorBoxTitle[] = "Cromadivinata: error";
 
@@ -274,13 +275,13 @@ WindowKey ToWindowKey(const SDL_Keysym& keysym, char& letter) {
 
 // The window's pixels of the picture's rects, each scaled into place; what to
 // tell the window to update.
-std::vector<SDL_Rect> CopyScaled(const std::uint8_t* picture, std::size_t picture_pitch,
+std::vector<SDL_Rect> CopyScaled(const std::uint8_t* picture, const PixelColours& colours,
                                  const PixelRect& viewport, const std::vector<PixelRect>& rects,
                                  const PixelRows& window) {
   std::vector<SDL_Rect> updates;
   updates.reserve(rects.size());
   for (const PixelRect& r : rects) {
-    const PixelRect written = ScaleRect(picture, picture_pitch, viewport, r, window);
+    const PixelRect written = ScaleRect(picture, colours, viewport, r, window);
     if (written.width > 0) updates.push_back({written.x, written.y, written.width, written.height});
   }
   return updates;
@@ -347,6 +348,8 @@ SdlHost::SdlHost() {
   SDL_StartTextInput();
   if (!ChooseDrawing()) {
     drawable_ = false;
+    drawing_short_of_memory_ =
+        std::string_view(SDL_GetError()).find("emory") != std::string_view::npos;
     std::fprintf(stderr,
                  "cromadivinata: the window cannot be drawn into (%s), so graphics cannot start\n",
                  SDL_GetError());
@@ -480,6 +483,12 @@ void SdlHost::NoteWindowSize() {
 
 void SdlHost::Present(const Screen& screen, bool cursor_on) {
   if (window_ == nullptr || DisplayGone()) return;
+  if (drawing_short_of_memory_) {
+    // A window that could not be drawn into for want of memory ends the run
+    // where its first frame is made, with the report of a failed allocation,
+    // as it did while that frame took four times the room it takes now.
+    if (const std::new_handler handler = std::get_new_handler()) handler();
+  }
   presented_ = &screen;
   presented_cursor_on_ = cursor_on;
   if (screen.pointer_visible != pointer_shown_) {
@@ -493,7 +502,7 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
       std::memcmp(screen.cells.data(), shown_cells_.data(), sizeof shown_cells_) == 0;
   if (same_text) {
     if (cursor_on == shown_cursor_on_) return;
-    RenderCursorCell(screen, cursor_on, shown_, palette_);
+    RenderCursorCellIndices(screen, cursor_on, shown_);
     shown_cursor_on_ = cursor_on;
     Draw({{screen.cursor_column * kCellWidth, kTextTop + screen.cursor_row * kCellHeight,
            kCellWidth, kCellHeight}});
@@ -508,7 +517,7 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
   }
   // Allocated when first drawn into, so that start-up touches one frame, not two.
   if (next_.empty()) next_.resize(kFramePixels);
-  RenderFrame(screen, cursor_on, next_, palette_, FrameOverlay::kKeySelection);
+  RenderFrameIndices(screen, cursor_on, next_, FrameOverlay::kKeySelection);
   if (!have_frame_ || redraw_all_) {
     shown_.swap(next_);
     have_frame_ = true;
@@ -528,33 +537,37 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
   Draw(rects);
 }
 
-const std::uint8_t* SdlHost::FrameInLayout(std::uint32_t format, int bytes,
-                                           const std::vector<PixelRect>& rects) {
-  // The usual 24-bit X11 visual has the frame's own layout: no copy at all.
-  if (format == kFrameFormat) return reinterpret_cast<const std::uint8_t*>(shown_.data());
-  const std::size_t pitch = static_cast<std::size_t>(kScreenWidth) * bytes;
-  const bool fresh = converted_format_ != format;
-  converted_.resize(pitch * kScreenHeight);
-  converted_format_ = format;
-  const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
-  for (const PixelRect& r : fresh ? all : rects) {
-    const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
-    SDL_ConvertPixels(r.width, r.height, kFrameFormat, shown_.data() + first,
-                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)), format,
-                      converted_.data() + static_cast<std::size_t>(r.y) * pitch +
-                          static_cast<std::size_t>(r.x) * bytes,
-                      static_cast<int>(pitch));
+const PixelColours& SdlHost::ColoursInLayout(std::uint32_t format) {
+  if (format == colours_format_ && palette_ == colours_palette_) return colours_;
+  // The palette's colours as a row of 16 pixels, converted as SDL converts a frame.
+  const Palette& palette = PaletteColours(palette_);
+  std::array<std::uint32_t, 16> converted{};
+  SDL_ConvertPixels(16, 1, kFrameFormat, palette.data(), 16 * 4, format, converted.data(), 16 * 4);
+  const auto bytes = static_cast<std::size_t>(SDL_BYTESPERPIXEL(format));
+  const auto* row = reinterpret_cast<const std::uint8_t*>(converted.data());
+  for (std::size_t i = 0; i < colours_.size(); ++i) {
+    colours_[i] = 0;
+    std::memcpy(&colours_[i], row + i * bytes, bytes);
   }
-  return converted_.data();
+  colours_format_ = format;
+  colours_palette_ = palette_;
+  return colours_;
 }
 
 void SdlHost::DrawThroughRenderer(const std::vector<PixelRect>& rects) {
   const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
+  const Palette& palette = PaletteColours(palette_);
   for (const PixelRect& r : rects.empty() ? all : rects) {
+    // The texture takes the palette's colours, row by row of the rect.
+    converted_.resize(static_cast<std::size_t>(r.width) * r.height);
+    std::uint32_t* out = converted_.data();
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::uint8_t* in = shown_.data() + static_cast<std::size_t>(y) * kScreenWidth + r.x;
+      for (int x = 0; x < r.width; ++x) *out++ = palette[in[x] & 0x0Fu];
+    }
     const SDL_Rect area{r.x, r.y, r.width, r.height};
-    const std::size_t first = static_cast<std::size_t>(r.y) * kScreenWidth + r.x;
-    SDL_UpdateTexture(texture_, &area, shown_.data() + first,
-                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UpdateTexture(texture_, &area, converted_.data(),
+                      r.width * static_cast<int>(sizeof(std::uint32_t)));
   }
   int width = 0;
   int height = 0;
@@ -587,7 +600,7 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
   const std::vector<PixelRect> all{{0, 0, kScreenWidth, kScreenHeight}};
   const std::vector<PixelRect>& picture_rects = whole ? all : rects;
   const int bytes = surface->format->BytesPerPixel;
-  const std::uint8_t* picture = FrameInLayout(surface->format->format, bytes, picture_rects);
+  const PixelColours& colours = ColoursInLayout(surface->format->format);
   // The surface is as big as SDL takes the window to be; the picture goes where
   // the window shows it, within the surface.
   const auto [width, height] = WindowSize();
@@ -599,7 +612,7 @@ void SdlHost::Draw(const std::vector<PixelRect>& rects) {
     return;
   }
   const std::vector<SDL_Rect> updates =
-      CopyScaled(picture, static_cast<std::size_t>(kScreenWidth) * bytes, viewport, picture_rects,
+      CopyScaled(shown_.data(), colours, viewport, picture_rects,
                  {static_cast<std::uint8_t*>(surface->pixels),
                   static_cast<std::size_t>(surface->pitch), bytes});
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

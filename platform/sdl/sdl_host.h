@@ -13,6 +13,7 @@
 #include "platform/key_translation.h"
 #include "platform/narration.h"
 #include "platform/screen.h"
+#include "platform/sdl/frame_copy.h"
 #include "platform/sdl/picture_fit.h"
 
 struct SDL_Renderer;
@@ -86,16 +87,15 @@ class SdlHost final : public Host {
   void DrawThroughRenderer(const std::vector<PixelRect>& rects);
   // Finds a way to draw into the window; false when there is none.
   bool ChooseDrawing();
-  // The shown frame in a pixel layout of bytes per pixel, as rows of 640 pixels;
-  // rects are what changed since the last call in the same layout.
-  const std::uint8_t* FrameInLayout(std::uint32_t format, int bytes,
-                                    const std::vector<PixelRect>& rects);
+  // The palette's colours in a window surface's pixel layout, for ScaleRect.
+  const PixelColours& ColoursInLayout(std::uint32_t format);
   void Shutdown();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // only where the window has no surface
   SDL_Texture* texture_ = nullptr;    // 640x480, the frame's own layout
   bool drawable_ = true;
+  bool drawing_short_of_memory_ = false;  // not drawable for want of memory
   // The window's size as the display has it; 0 where only SDL's figure is known.
   int window_width_ = 0;
   int window_height_ = 0;
@@ -108,12 +108,17 @@ class SdlHost final : public Host {
   std::string no_window_reason_ = "no window system (no display)";
   int no_window_exit_code_ = 0;
   bool report_in_message_box_ = false;
-  bool display_gone_ = false;         // noticed, and SDL is no longer called
-  std::vector<std::uint32_t> shown_;  // the frame in the window, 0xRRGGBB
-  std::vector<std::uint32_t> next_;   // the frame being rendered
-  // shown_ in the window surface's pixel layout, when that is not the frame's own.
-  std::vector<std::uint8_t> converted_;
-  std::uint32_t converted_format_ = 0;
+  bool display_gone_ = false;  // noticed, and SDL is no longer called
+  // The frames as colour indices: a quarter of the memory of their colours,
+  // which are applied as the frame is copied into the window.
+  std::vector<std::uint8_t> shown_;  // the frame in the window
+  std::vector<std::uint8_t> next_;   // the frame being rendered
+  // ColoursInLayout's colours, for the surface layout and palette they were made for.
+  PixelColours colours_{};
+  std::uint32_t colours_format_ = 0;
+  PaletteChoice colours_palette_ = PaletteChoice::kStandard;
+  // A changed rect in the renderer's texture layout, where the window has no surface.
+  std::vector<std::uint32_t> converted_;
   bool have_frame_ = false;
   bool minimum_size_set_ = false;  // set once the first frame is shown
   PaletteChoice palette_ = PaletteChoice::kStandard;
