@@ -113,6 +113,8 @@ bool TakeKeyForTargets(std::uint8_t character, std::uint8_t scan) {
   }
 }
 
+bool KeyTargetsActive() { return state.active && state.count > 0; }
+
 void NotePointerUse() {
   if (!state.shown) return;
   state.shown = false;

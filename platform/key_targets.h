@@ -37,6 +37,10 @@ inline constexpr std::size_t kMaxKeyTargets = 16;
 // taken here (a click posted, the selection moved, the tries read again).
 bool TakeKeyForTargets(std::uint8_t character, std::uint8_t scan);
 
+// Whether boxes answer keys now: a board or a dialog waits for a click, so a
+// host may keep Tab from its window system's focus order.
+bool KeyTargetsActive();
+
 // The pointer was used: the outline hides until the next arrow or Tab.
 void NotePointerUse();
 

@@ -108,5 +108,58 @@ TEST(WebKeys, WindowKeysOfThePage) {
   EXPECT_FALSE(TranslateBrowserKey({"KeyS", "s"}).swallow_text);
 }
 
+TEST(WebKeys, ThePlaceOfAKeyDecidesTabEscapeAndTheCanvasText) {
+  constexpr KeyPlace kText{false, KeyFocus::kField};   // a text screen, the field's focus
+  constexpr KeyPlace kBoard{true, KeyFocus::kCanvas};  // the board or a dialog
+  constexpr KeyPlace kOnControl{true, KeyFocus::kControl};
+  constexpr KeyPlace kIdleCanvas{false, KeyFocus::kCanvas};
+  struct PlaceCase {
+    const char* code;
+    const char* key;
+    Mods mods;
+    KeyPlace place;
+    KeyActionKind kind;
+    std::uint8_t scan;
+    const char* text;
+    bool prevented;
+    bool leaves;
+  };
+  constexpr auto kKey = KeyActionKind::kKey;
+  constexpr auto kNone = KeyActionKind::kNone;
+  // clang-format off
+  const PlaceCase cases[] = {
+      {"Tab", "Tab", kPlain, kBoard, kKey, 15, "", true, false},
+      {"Tab", "Tab", kShift, kBoard, kKey, 15, "", true, false},
+      {"Tab", "Tab", kPlain, kText, kNone, 0, "", false, false},       // the page's focus order
+      {"Tab", "Tab", kShift, kIdleCanvas, kNone, 0, "", false, false},
+      {"Tab", "Tab", kPlain, kOnControl, kNone, 0, "", false, false},
+      {"Enter", "Enter", kPlain, kOnControl, kNone, 0, "", false, false},  // the button's
+      {"Space", " ", kPlain, kOnControl, kNone, 0, "", false, false},
+      {"Escape", "Escape", kPlain, kBoard, kNone, 0, "", true, true},
+      {"Escape", "Escape", kPlain, kText, kKey, 1, "", true, false},    // the game's there
+      {"Digit1", "1", kPlain, kBoard, kNone, 0, "1", true, false},
+      {"Numpad3", "3", kPlain, kBoard, kNone, 0, "3", true, false},
+      {"KeyV", "v", kPlain, kBoard, kNone, 0, "v", true, false},
+      {"Space", " ", kPlain, kBoard, kNone, 0, " ", true, false},
+      {"Semicolon", "\xC3\xB1", kPlain, kIdleCanvas, kNone, 0, "\xC3\xB1", true, false},
+      {"Digit1", "1", kPlain, kText, kNone, 0, "", false, false},       // the field types it
+      {"KeyR", "r", kCtrl, kBoard, kNone, 0, "", false, false},
+      {"ShiftLeft", "Shift", kShift, kBoard, kNone, 0, "", false, false},
+      {"BracketLeft", "Dead", kPlain, kBoard, kNone, 0, "", false, false},
+      {"ArrowDown", "ArrowDown", kPlain, kBoard, kKey, 80, "", true, false},
+  };
+  // clang-format on
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " / " + c.key);
+    const BrowserKeyAction result = TranslatePageKey(
+        {c.code, c.key, c.mods.shift, c.mods.ctrl, c.mods.alt, c.mods.meta}, c.place);
+    EXPECT_EQ(result.action.kind, c.kind);
+    EXPECT_EQ(result.action.key.scan, c.scan);
+    EXPECT_EQ(result.text, c.text);
+    EXPECT_EQ(result.prevent_default, c.prevented);
+    EXPECT_EQ(result.leave_game, c.leaves);
+  }
+}
+
 }  // namespace
 }  // namespace platform

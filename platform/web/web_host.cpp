@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/input.h"
+#include "platform/key_targets.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in web_library.js.
@@ -29,6 +30,12 @@ void WebToggleFullscreen();
 void WebBell();
 void WebShowEnd(int code);
 double WebLocalTimeOfDay();
+// Where the focus is: 0 the canvas, 1 the text field or nothing, 2 a page control.
+int WebFocusPlace();
+// The focus goes to the page's first control, out of the game.
+void WebLeaveGame();
+// One line of the narration into the page's live region.
+void WebNarrate(const char* utf8_line);
 // The test build's fixed time of day (tests/web/hooks.cpp); not in the published page.
 __attribute__((weak)) int CromaTestTimeOfDay(double* packed);
 }
@@ -88,9 +95,15 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
   key.ctrl = event->ctrlKey != 0;
   key.alt = event->altKey != 0;
   key.meta = event->metaKey != 0;
-  const BrowserKeyAction result = TranslateBrowserKey(key);
+  constexpr KeyFocus kFocus[] = {KeyFocus::kCanvas, KeyFocus::kField, KeyFocus::kControl};
+  const int focus = WebFocusPlace();
+  const BrowserKeyAction result =
+      TranslatePageKey(key, {KeyTargetsActive(), kFocus[focus >= 0 && focus <= 2 ? focus : 1]});
   typed_text.AfterKeyPress(result.swallow_text);
+  if (result.leave_game) WebLeaveGame();
   const KeyActionKind kind = PostKeyAction(result.action);
+  // The canvas takes no text: a key that types is typed here instead.
+  if (!result.text.empty()) typed_text.Post(result.text);
   if (event->repeat == 0) {  // a held key toggles once
     if (kind == KeyActionKind::kToggleFullscreen) WebToggleFullscreen();
     if (kind == KeyActionKind::kTogglePalette && host != nullptr) host->TogglePalette();
@@ -224,6 +237,8 @@ TimeOfDay WebHost::Now() {
 }
 
 void WebHost::Beep() { WebBell(); }
+
+void WebHost::Narrate(std::string_view utf8_line) { WebNarrate(std::string(utf8_line).c_str()); }
 
 void WebHost::EndProcess(int code) {
   std::fflush(nullptr);

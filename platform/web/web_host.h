@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -25,6 +26,8 @@ class WebHost final : public Host {
   void WaitForInput(int timeout_ms) override;
   TimeOfDay Now() override;
   void Beep() override;
+  // A line of the narration, for a screen reader: into the page's live region.
+  void Narrate(std::string_view utf8_line) override;
   // Alt+C: the accessible colours on or off, the screen shown again in them.
   void TogglePalette();
   // Gives the canvas up for the end panel and stops the run.

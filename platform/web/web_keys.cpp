@@ -76,6 +76,20 @@ bool IsBrowserShortcut(const BrowserKey& key, WindowKey window_key, char letter)
   }
 }
 
+// One printable character in UTF-8, as a key's name is for a key that types:
+// "a", "7", " ", "ñ"; not "Shift" or "Dead".
+bool IsOneCharacter(std::string_view utf8) {
+  if (utf8.empty()) return false;
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return utf8.size() == 1 && lead >= 0x20 && lead != 0x7F;
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length != utf8.size()) return false;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 WindowKey BrowserWindowKey(const BrowserKey& key, char& letter) {
@@ -118,6 +132,29 @@ BrowserKeyAction TranslateBrowserKey(const BrowserKey& key) {
   result.prevent_default = result.action.kind != KeyActionKind::kNone ||
                            modifiers.alt ||  // the browser's menu keys
                            window_key == WindowKey::kPause;
+  return result;
+}
+
+BrowserKeyAction TranslatePageKey(const BrowserKey& key, KeyPlace place) {
+  const bool chord = key.ctrl || key.alt || key.meta;
+  const std::string_view code = key.code.empty() ? key.key : key.code;
+  if (place.focus == KeyFocus::kControl &&
+      (code == "Tab" || code == "Enter" || code == "NumpadEnter" || code == "Space")) {
+    return {};
+  }
+  if (code == "Tab" && !key.ctrl && !key.alt && !key.meta && !place.targets) return {};
+  if (code == "Escape" && !chord && place.targets && place.focus != KeyFocus::kControl) {
+    BrowserKeyAction leave;
+    leave.prevent_default = true;
+    leave.leave_game = true;
+    return leave;
+  }
+  BrowserKeyAction result = TranslateBrowserKey(key);
+  if (place.focus == KeyFocus::kCanvas && result.action.kind == KeyActionKind::kNone && !chord &&
+      IsOneCharacter(key.key)) {
+    result.text = key.key;
+    result.prevent_default = true;  // Space would scroll
+  }
   return result;
 }
 

@@ -57,6 +57,12 @@ mergeInto(LibraryManager.library, {
 
   WebShowEnd: function (code) { Module.cromaPage.ended(code); },
 
+  WebFocusPlace: function () { return Module.cromaPage.focusPlace(); },
+
+  WebLeaveGame: function () { Module.cromaPage.leaveGame(); },
+
+  WebNarrate: function (line) { Module.cromaPage.narrate(UTF8ToString(line)); },
+
   // The local time of day as ((hour * 100 + minute) * 100 + second) * 100 + hundredths.
   WebLocalTimeOfDay: function () {
     const now = new Date();
