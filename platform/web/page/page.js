@@ -392,11 +392,17 @@
     return [Math.min(width - 1, Math.max(0, x)), Math.min(height - 1, Math.max(0, y))];
   }
   const buttonBits = [1, 4, 2];  // left, middle, right as the mouse driver numbers them
+  let lastPoint = null;  // the picture pixel of the last pointer event sent
   function pointer(kind, event) {
     if (!running()) return;
     const bit = kind === 0 ? 0 : buttonBits[event.button] || 0;
     if (kind !== 0 && bit === 0) return;
     const [x, y] = picturePoint(event);
+    // Chromium sends a move where the pointer stands whenever the page's
+    // layout or focus changes: that is no use of the pointer, and would hide
+    // the keys' outline.
+    if (kind === 0 && lastPoint && lastPoint[0] === x && lastPoint[1] === y) return;
+    lastPoint = [x, y];
     Module._CromaPointer(kind, bit, x, y);
   }
   canvas.addEventListener('pointerdown', (event) => {
@@ -426,6 +432,30 @@
     event.preventDefault();
     event.returnValue = '';
   });
+
+  // The narration: each line the game tells, for a screen reader, in a live
+  // region that keeps only the last ones.
+  const narration = document.getElementById('narration');
+  const narrationLines = 100;
+  function narrate(line) {
+    const node = document.createElement('p');
+    node.textContent = line;
+    narration.append(node);
+    while (narration.childElementCount > narrationLines) narration.firstElementChild.remove();
+  }
+
+  // Where a key lands: 0 the canvas, 1 the text field (or nothing), 2 a control.
+  function focusPlace() {
+    const active = document.activeElement;
+    if (active === canvas) return 0;
+    return !active || active === document.body || active === keys ? 1 : 2;
+  }
+  // Escape on the board or in a dialog: the focus goes to the page's first
+  // control, where Tab and Shift+Tab reach the rest and the game again.
+  function leaveGame() {
+    const first = [...controls.querySelectorAll('button, a[href]')].find((e) => e.getClientRects().length > 0);
+    if (first) first.focus();
+  }
 
   function ended(code) {
     document.body.dataset.exitCode = String(code);
@@ -550,6 +580,9 @@
       toggleFullscreen,
       bell,
       ended,
+      narrate,
+      focusPlace,
+      leaveGame,
       cursor: showCursor,
       framed(x, y, w, h, image) {
         frame = image;
@@ -575,6 +608,9 @@
       textMode(on) {
         if (textMode === on) return;
         textMode = on;
+        // Out of the focus order where it takes no text, so that Shift+Tab
+        // from the page's controls comes back to the canvas.
+        keys.tabIndex = on ? 0 : -1;
         showTouchKeys();
         if (document.activeElement === keys || document.activeElement === canvas ||
             document.activeElement === document.body) focusInput();
