@@ -23,12 +23,14 @@ export async function golden(name) {
 
 // Opens the game in a new tab of `context` and waits for its first frame and
 // then for the text field and controls, which follow the first painted frame.
-// `clock`, [hour, minute, second, hundredths], fixes the test build's time of day.
-export async function openGame(context, url, { viewport = { width: 1000, height: 800 }, clock } = {}) {
+// `clock`, [hour, minute, second, hundredths], fixes the test build's time of day;
+// `init` runs in the page before its own scripts.
+export async function openGame(context, url, { viewport = { width: 1000, height: 800 }, clock, init } = {}) {
   const page = await context.newPage();
   page.cromaErrors = [];
   page.on('pageerror', (error) => page.cromaErrors.push(String(error)));
   if (clock) await page.evaluateOnNewDocument((c) => { globalThis.cromaTestClock = c; }, clock);
+  if (init) await page.evaluateOnNewDocument(init);
   await page.setViewport(viewport);
   await page.goto(url, { waitUntil: 'load' });
   await until('the page ready', () => page.evaluate(() => Boolean(document.body.dataset.ready)));
@@ -73,6 +75,17 @@ export async function typeText(page, text) {
   } else {
     await page.keyboard.type(text);
   }
+}
+
+// A digit of the numeric keypad with Num Lock on. Chromium's DevTools keys
+// have Num Lock off (Numpad2 is ArrowDown), so the event says the digit itself.
+export async function pressKeypadDigit(page, digit) {
+  if (page.browser().cromaName !== 'chromium') return press(page, `Numpad${digit}`);
+  const session = await page.createCDPSession();
+  const key = { key: digit, code: `Numpad${digit}`, windowsVirtualKeyCode: 96 + Number(digit), location: 3 };
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', text: digit, ...key });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+  await session.detach();
 }
 
 export async function press(page, key, modifiers = []) {
