@@ -281,6 +281,16 @@ def palette_point(value):
     return (514, 25) if value == 0 else (575, 25 + 60 * (value - 1))
 
 
+def choose(window, value, view):
+    """A peg value chosen on the board: a click, or with E2E_PLAY_KEYS set its
+    key (1 to 8, 0 for "Vacio"; the keypad's for odd values), no pointer event."""
+    if os.environ.get("E2E_PLAY_KEYS"):
+        key = ("KP_%d" if value % 2 else "%d") % value
+        run(["xdotool", "key", "--window", window, key])
+    else:
+        click(window, *palette_point(value), view=view)
+
+
 # The dialogs -----------------------------------------------------------------
 
 def dialog_kind(shot):
@@ -317,7 +327,7 @@ def enter_try(window, attempt, code):
     """Clicks the five values of a try and reads it back (read_try)."""
     view = viewport(*window_size(window))
     for value in code:
-        click(window, *palette_point(value), view=view)
+        choose(window, value, view)
     return read_try(window, attempt, code)
 
 
@@ -404,7 +414,7 @@ def play_win(window):
     for attempt in range(1, 11):
         guess = (1, 1, 2, 2, 3) if attempt == 1 else next_guess(candidates, rng)
         for value in guess:
-            click(window, *palette_point(value), view=view)
+            choose(window, value, view)
         last_click = time.time()
         result = read_try(window, attempt, guess)
         if result == "win":

@@ -167,7 +167,7 @@ for (const name of browserNames) {
       await clickSecret(page);
       await until('the win dialog', () => dialogShown(page));
       await press(page, 'Enter');
-      await typeText(page, 's');
+      await typeText(page, 'x');  // S there is the dialog's own key for "Salir"
       await clickPicture(page, ...dialogButtons.best);
       const list = await waitDump(page, 'the best players', (d) => d.includes('LOS MEJORES JUGADORES'));
       assert.match(list, /1\.-  Alvaro Iñ /);
