@@ -146,6 +146,9 @@ for (const name of browserNames) {
         ['key', 'ArrowDown', true],  // shown again where it was, and it stays
         ['pointer', [310, 210], false],
         ['key', 'Tab', true],
+        // A move where the pointer already stands, as Chromium sends after a
+        // change of layout or focus, is no use of the pointer.
+        ['pointer', [310, 210], true],
         ['pointer', [100, 100], false],
       ];
       for (const [kind, what, outline] of steps) {
