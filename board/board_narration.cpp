@@ -61,10 +61,12 @@ std::string_view PegName(PegCode peg) {
 void NarrateBoardOpening() {
   Narrate(BoardIntro);
   std::string keys(KeysIntro.View());
+  // Appended piece by piece: "literal" + std::string trips mingw g++ 12's
+  // -Wrestrict, a false alarm.
   for (PegCode peg = 1; peg <= ColorCount; ++peg) {
-    keys += " " + std::to_string(peg) + " " + std::string(PegName(peg)) + ",";
+    keys.append(" ").append(std::to_string(peg)).append(" ").append(PegName(peg)).append(",");
   }
-  keys += " 0 " + std::string(PegName(EmptyPeg)) + ".";
+  keys.append(" 0 ").append(PegName(EmptyPeg)).append(".");
   Narrate(keys);
   Narrate(KeysHelp);
   ForgetTries();

@@ -54,7 +54,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-const std::filesystem::path kDriverDir = CROMADIVINATA_TEST_DRIVER_DIR;
+// The fonts' folder as the game names files: UTF-8, ending in a separator.
+const std::string kDriverDir = std::string(CROMADIVINATA_TEST_DRIVER_DIR) + "/";
 
 // A font's room for text, read from its file beside the loader (the layout is
 // in the file-format notes): the cell height and each glyph's advance, in font
@@ -108,11 +109,11 @@ constexpr int kSize1Den = 5;
 class StrokeFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    triplex_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir / "TRIP.CHR"));
-    sans_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir / "SANS.CHR"));
+    triplex_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir + "TRIP.CHR"));
+    sans_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir + "SANS.CHR"));
     if (triplex_->has_value() && sans_->has_value()) {
-      triplex_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir / "TRIP.CHR"));
-      sans_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir / "SANS.CHR"));
+      triplex_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir + "TRIP.CHR"));
+      sans_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir + "SANS.CHR"));
     }
   }
   static void TearDownTestSuite() {
@@ -303,10 +304,10 @@ TEST_F(StrokeFonts, GlyphsFollowEachOtherAndScaleFromTheTopLeftCorner) {
 }
 
 TEST(StrokeFontFile, MissingOrDamagedFilesAreRefused) {
-  EXPECT_FALSE(StrokeFont::Load(kDriverDir / "NOSUCH.CHR").has_value());
+  EXPECT_FALSE(StrokeFont::Load(kDriverDir + "NOSUCH.CHR").has_value());
   EXPECT_FALSE(StrokeFont::Load(kDriverDir).has_value()) << "a folder is no font";
 
-  const auto good = ReadBytes(kDriverDir / "SANS.CHR");
+  const auto good = ReadBytes(kDriverDir + "SANS.CHR");
   ASSERT_TRUE(StrokeFont::Parse(good).has_value());
 
   // Every cut of the file is refused, and so is anything after its end.
@@ -356,7 +357,7 @@ TEST(StrokeFontFile, MissingOrDamagedFilesAreRefused) {
 }
 
 TEST(StrokeFontFile, RandomDamageIsRefusedOrDrawsSafely) {
-  const auto good = ReadBytes(kDriverDir / "TRIP.CHR");
+  const auto good = ReadBytes(kDriverDir + "TRIP.CHR");
   ASSERT_FALSE(good.empty());
   std::mt19937 random(12345);
   std::string every_glyph;

@@ -229,7 +229,8 @@ inline ::testing::AssertionResult ShowsStrokedText(const platform::Screen& scree
                                                    std::string_view font_file, int size, int x,
                                                    int y, std::string_view text_utf8,
                                                    std::uint8_t color, bool exact = true) {
-  const auto font = platform::StrokeFont::Load(BuildDriverDirectory() / font_file);
+  const auto font =
+      platform::StrokeFont::Load(BuildDriverDirectorySetting() + std::string(font_file));
   if (!font) return ::testing::AssertionFailure() << "cannot load " << font_file;
   const int num = size == 0 ? 1 : 3 * size;
   const int den = size == 0 ? 1 : 5;
