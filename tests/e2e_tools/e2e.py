@@ -286,7 +286,9 @@ def choose(window, value, view):
     key (1 to 8, 0 for "Vacio"; the keypad's for odd values), no pointer event."""
     if os.environ.get("E2E_PLAY_KEYS"):
         key = ("KP_%d" if value % 2 else "%d") % value
-        run(["xdotool", "key", "--window", window, key])
+        # Under Wine keys go to the focused window, as e2e_key sends them.
+        target = [] if os.environ.get("E2E_KEYS_TO_FOCUS") else ["--window", window]
+        run(["xdotool", "key"] + target + [key])
     else:
         click(window, *palette_point(value), view=view)
 

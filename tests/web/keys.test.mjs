@@ -213,6 +213,12 @@ for (const name of browserNames) {
         assert.equal(said.lastIndexOf(line), at, `"${line}" read twice`);
         from = at + 1;
       }
+      // The end panel is text in the page, told as a status.
+      await press(page, 's');
+      await until('the end of the run', async () => (await exitCode(page)) !== null);
+      const ended = await page.accessibility.snapshot({ root: await page.$('#ended'), interestingOnly: false });
+      assert.equal(ended.role, 'status');
+      assert.match(JSON.stringify(ended), /Fin del programa/);
       await context.close();
     });
   });
