@@ -19,8 +19,8 @@ e2e_expect_exit 0
 e2e_expect_won_game_filed "$E2E_GAME_DIR/lista.dat" "$name"
 echo "won with keys in $E2E_TRIES tries"
 
-# --- A loss, narrated: Enter before any selection does nothing; Shift+Tab
-# selects "Salir", Enter presses it.
+# --- A loss, narrated: the outline after Down; Enter before any selection in
+# the dialog does nothing, Shift+Tab selects "Salir", Enter presses it.
 E2E_GAME_DIR=$(mktemp -d "$E2E_WORK/run.XXXX")
 cd "$E2E_GAME_DIR"
 xvfb_launch "$exe" --narrate
@@ -28,6 +28,15 @@ xvfb_find_window Cromadivinata
 w=$XVFB_WINDOW
 e2e_enter_name "Perdida"
 e2e_open_board "$w"
+# The outline, light cyan inside the first colour's square, only once a key
+# moved the selection; the picture is the golden one before.
+e2e golden "$w" "$source_dir/tests/golden/board_start.png"
+xdotool key --window "$w" Down
+for _ in {1..25}; do
+  [[ $(e2e pixel "$w" 552 25) == 55FFFF ]] && break
+  sleep 0.2
+done
+[[ $(e2e pixel "$w" 552 25) == 55FFFF ]] || xvfb_fail "no outline after Down"
 outcome=$(e2e play-loss "$w")
 [[ $outcome == loss ]] || xvfb_fail "no loss with one repeated try ($outcome)"
 xdotool key --window "$w" Return
