@@ -12,15 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "game/config.h"
-#include "game/icon_art.h"
 #include "game/main_block.h"
 #include "game/process_reset.h"
-#include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/system.h"
+#include "window_icon_pixels.h"
 
 #ifndef CROMADIVINATA_VERSION
 #error "CROMADIVINATA_VERSION must give the game's version"
@@ -55,16 +53,11 @@ void IgnoreClosedPipes() {
 #endif
 }
 
-// The window's icon, drawn as the packaged icons are. Drawing it uses the screen
-// and the game's state, which are reset before the run; without graphics there
-// is no icon, and the run says why.
+// The window's icon, drawn at build time by the game's icon art, so that the
+// start-up neither draws the board nor scales it.
 void GiveTheWindowItsIcon(platform::SdlHost& host) {
-  constexpr int kWindowIconSize = 64;
   if (!host.HasDisplay()) return;
-  IconImage pegs;
-  if (DrawIconPegs(DriverDirectory(), pegs) != kGraphicsOk) return;
-  const IconImage icon = IconAtSize(pegs, kWindowIconSize);
-  host.SetWindowIcon(icon.pixels, icon.size);
+  host.SetWindowIcon(WindowIconPixels, WindowIconSize);
 }
 
 void Say(std::FILE* stream, const std::string& text) {
@@ -132,6 +125,5 @@ int main(int argc, char** argv) {
   platform::SetHost(&host);
   running_host = &host;
   GiveTheWindowItsIcon(host);
-  ResetProcess();  // the run starts from a fresh process, as if no icon had been drawn
   MainBlock();
 }

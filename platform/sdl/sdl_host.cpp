@@ -381,14 +381,11 @@ bool SdlHost::ChooseDrawing() {
 
 SdlHost::~SdlHost() { Shutdown(); }
 
-void SdlHost::SetWindowIcon(const std::vector<std::uint32_t>& pixels, int size) {
-  if (window_ == nullptr || size <= 0 ||
-      pixels.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
-    return;
-  }
+void SdlHost::SetWindowIcon(const std::uint32_t* pixels, int size) {
+  if (window_ == nullptr || pixels == nullptr || size <= 0) return;
   // SDL copies the pixels into the window's property; the surface only lends them.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint32_t*>(pixels.data()), size, size, 32,
+      const_cast<std::uint32_t*>(pixels), size, size, 32,
       size * static_cast<int>(sizeof(std::uint32_t)), kFrameFormat);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window_, icon);

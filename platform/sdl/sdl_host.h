@@ -57,7 +57,7 @@ class SdlHost final : public Host {
     if (narrate_) WriteNarrationLine(stderr, line);
   }
   // The window's icon: size x size pixels, 0xRRGGBB row by row.
-  void SetWindowIcon(const std::vector<std::uint32_t>& pixels, int size);
+  void SetWindowIcon(const std::uint32_t* pixels, int size);
 
  private:
   // Process life: SIGTERM and SIGHUP as the window's close, the display's end,
