@@ -83,6 +83,10 @@ CROMADIVINATA_TRACED(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_Sy
 CROMADIVINATA_TRACED(void, SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h),
                      (window, w, h))
 CROMADIVINATA_TRACED(int, SDL_ShowCursor, (int toggle), (toggle))
+CROMADIVINATA_TRACED(SDL_Cursor*, SDL_CreateCursor,
+                     (const Uint8* data, const Uint8* mask, int w, int h, int hot_x, int hot_y),
+                     (data, mask, w, h, hot_x, hot_y))
+CROMADIVINATA_TRACED(void, SDL_SetCursor, (SDL_Cursor * cursor), (cursor))
 CROMADIVINATA_TRACED(void, SDL_StartTextInput, (void), ())
 CROMADIVINATA_TRACED(SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))
 CROMADIVINATA_TRACED(void, SDL_SetWindowIcon, (SDL_Window * window, SDL_Surface* icon),

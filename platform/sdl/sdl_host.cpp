@@ -344,7 +344,9 @@ SdlHost::SdlHost() {
   if (x11_) WatchDisplayConnection();
   NoteWindowSize();
   // The pointer stays hidden until the mouse layer shows it in graphics mode.
-  SDL_ShowCursor(SDL_DISABLE);
+  const Uint8 no_pixels[1] = {0};
+  blank_pointer_ = SDL_CreateCursor(no_pixels, no_pixels, 8, 1, 0, 0);
+  ShowPointer(false);
   SDL_StartTextInput();
   if (!ChooseDrawing()) {
     drawable_ = false;
@@ -380,6 +382,14 @@ bool SdlHost::ChooseDrawing() {
 }
 
 SdlHost::~SdlHost() { Shutdown(); }
+
+void SdlHost::ShowPointer(bool shown) {
+  if (blank_pointer_ == nullptr) {
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    return;
+  }
+  SDL_SetCursor(shown ? SDL_GetDefaultCursor() : blank_pointer_);
+}
 
 void SdlHost::SetWindowIcon(const std::uint32_t* pixels, int size) {
   if (window_ == nullptr || pixels == nullptr || size <= 0) return;
@@ -431,6 +441,10 @@ void SdlHost::Shutdown() {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     texture_ = nullptr;
+  }
+  if (blank_pointer_ != nullptr) {
+    SDL_FreeCursor(blank_pointer_);
+    blank_pointer_ = nullptr;
   }
   if (window_ != nullptr) {
     SDL_StopTextInput();
@@ -489,7 +503,7 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
   presented_ = &screen;
   presented_cursor_on_ = cursor_on;
   if (screen.pointer_visible != pointer_shown_) {
-    SDL_ShowCursor(screen.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
+    ShowPointer(screen.pointer_visible);
     pointer_shown_ = screen.pointer_visible;
   }
   const bool text = screen.mode == DisplayMode::kText && screen.cursor_wanted;

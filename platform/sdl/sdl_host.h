@@ -16,6 +16,7 @@
 #include "platform/sdl/frame_copy.h"
 #include "platform/sdl/picture_fit.h"
 
+struct SDL_Cursor;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -72,6 +73,7 @@ class SdlHost final : public Host {
   void HandleKey(const SDL_Event& event);
   void HandleText(const char* utf8);
   void PostPointer(MouseEventKind kind, std::uint8_t button, int window_x, int window_y);
+  void ShowPointer(bool shown);
   void ToggleFullscreen();
   void TogglePalette();
   // The window's size as the display has it where that is known, else SDL's.
@@ -128,6 +130,10 @@ class SdlHost final : public Host {
   bool presented_cursor_on_ = false;
   bool redraw_all_ = true;
   bool pointer_shown_ = false;
+  // A cursor of no pixels stands for the hidden pointer: SDL's own hiding makes
+  // its empty cursor from a bitmap, for which Xcursor first searches the cursor
+  // themes. Null where it could not be made, and SDL hides the pointer then.
+  SDL_Cursor* blank_pointer_ = nullptr;
   // What the shown text frame was made of, so that a blink of the cursor over
   // an unchanged text screen redraws one cell instead of the whole frame.
   bool shown_text_ = false;
