@@ -74,9 +74,10 @@
     }
     cursorCell = [column, row];
     cursorBox.style.background = `#${rgb.toString(16).padStart(6, '0')}`;
+    // Shown at once where it comes to stand, then blinking: a hidden cursor's
+    // blink starts anew as it is shown, and asking for it would lay out the page.
+    if (!cursorBox.hidden) for (const animation of cursorBox.getAnimations()) animation.currentTime = 0;
     cursorBox.hidden = false;
-    // Shown at once where it comes to stand, then blinking.
-    for (const animation of cursorBox.getAnimations()) animation.currentTime = 0;
     placeCursor(...placed);  // the page's first fit comes before the program
   }
 
@@ -90,8 +91,12 @@
   const bigContext = big.getContext('2d', { alpha: false });
   let sharp = null;  // { k, width, height } of the copy, device pixels; null while unused
   let frame = null;  // the host's last frame, as ImageData
+  // The first picture is shown as the browser scales the canvas (nearest),
+  // and the copy replaces it at the next frame: its first drawing into new
+  // buffers costs 10 to 20 ms, which the first picture need not wait for.
+  let copying = false;
   function sharpen(x, y, w, h) {
-    if (!sharp || !w || !h) return;
+    if (!sharp || !copying || !w || !h) return;
     const { k } = sharp;
     if (k === 1) {
       shrink(y, h);
@@ -134,7 +139,6 @@
     return all;
   }
   function shrink(y, h) {
-    if (!frame) return;
     const first = Math.floor((y * sharp.height) / height);
     const last = Math.min(sharp.height, Math.ceil(((y + h) * sharp.height) / height));
     if (last <= first) return;
@@ -171,8 +175,8 @@
     const same = sharp && k && sharp.k === k && sharp.width === deviceWidth && sharp.height === deviceHeight;
     if (same || (!sharp && !k)) return;
     sharp = k ? { k, width: deviceWidth, height: deviceHeight } : null;
-    view.hidden = !k;
-    canvas.classList.toggle('under', Boolean(k));
+    view.hidden = !k || !copying;
+    canvas.classList.toggle('under', Boolean(k) && copying);
     if (!k) {
       big.width = big.height = view.width = view.height = 1;  // their memory back
       return;
@@ -188,6 +192,13 @@
     if (k === 1) weights = { rows: axisWeights(deviceHeight, height), columns: axisWeights(deviceWidth, width) };
     sharpen(0, 0, width, height);
   }
+  function startCopying() {
+    copying = true;
+    if (!sharp) return;
+    sharpen(0, 0, width, height);
+    view.hidden = false;
+    canvas.classList.add('under');
+  }
 
   // How the controls go with the picture in a room of w x h CSS pixels:
   // under it, beside it, or, where either would shrink it too much, over its
@@ -199,27 +210,34 @@
   }
   const sideMost = 280;
   const sideLeast = 120;
+  // Before the first picture the controls are not laid out (their text
+  // would cost the browser milliseconds) but taken as page.css makes them on
+  // one line under the picture (4 px around a 12 px button text at a line
+  // height of 1.4, with its 1 px border and padding; 44 px buttons for
+  // fingers), and as fitting beside it: the fit measured after the first
+  // picture then mostly leaves the picture where it was.
+  const oneLine = () => 8 + (coarse.matches ? 44 : 12 * 1.4 + 4);
+  const tallBelow = (w) => (painted ? measure('below', w) : oneLine());
+  const fitsBeside = (side, h) => !painted || measure('beside', side) <= h;
   // The picture's largest scale, in CSS pixels per game pixel, with the controls.
   function largestScale(w, h) {
     const full = Math.min(w / width, h / height);
-    if (!painted) return full;
-    const below = Math.min(w / width, (h - measure('below', w)) / height);
+    const below = Math.min(w / width, (h - tallBelow(w)) / height);
     const side = Math.min(sideMost, Math.max(sideLeast, w - width * (h / height)));
-    const beside = measure('beside', side) <= h ? Math.min((w - side) / width, h / height) : 0;
+    const beside = fitsBeside(side, h) ? Math.min((w - side) / width, h / height) : 0;
     const best = Math.max(below, beside);
     return best < minFill * full ? full : best;
   }
   // Where the controls go beside a picture of that size: under it where there
   // is room, else beside it, else over it.
   function placeControls(pictureWidth, pictureHeight, w, h) {
-    const belowTall = measure('below', w);
+    const belowTall = tallBelow(w);
     if (h - pictureHeight >= belowTall - 0.5) return { mode: 'below', across: w, tall: belowTall };
     const side = Math.min(sideMost, w - pictureWidth);
-    if (side >= sideLeast) {
-      const tall = measure('beside', side);
-      if (tall <= h) return { mode: 'beside', across: side, tall };
+    if (side >= sideLeast && fitsBeside(side, h)) {
+      return { mode: 'beside', across: side, tall: painted ? measure('beside', side) : 0 };
     }
-    return { mode: 'over', across: w, tall: measure('over', w) };
+    return { mode: 'over', across: w, tall: painted ? measure('over', w) : 0 };
   }
 
   // The largest picture that fits with its controls: at a whole factor of
@@ -228,16 +246,20 @@
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     // A phone's keyboard covers part of the page: the picture goes above it.
-    // A pinch zoom is the player's own, and changes nothing.
+    // A pinch zoom is the player's own, and changes nothing. Before the first
+    // picture there is no keyboard (and reading the visual viewport's size
+    // would lay the page out).
     const visual = window.visualViewport;
-    const covered = visual && Math.abs(visual.scale - 1) < 0.01 &&
+    const covered = painted && visual && Math.abs(visual.scale - 1) < 0.01 &&
       (visual.height < window.innerHeight - 1 || visual.offsetTop > 0);
     stage.style.left = covered ? `${visual.offsetLeft}px` : '';
     stage.style.top = covered ? `${visual.offsetTop}px` : '';
     stage.style.width = covered ? `${visual.width}px` : '';
     stage.style.height = covered ? `${visual.height}px` : '';
-    const w = stage.clientWidth;
-    const h = stage.clientHeight;
+    // Before the first picture the stage is the window, read without laying
+    // the page out: the first text laid out costs the browser milliseconds.
+    const w = painted ? stage.clientWidth : window.innerWidth;
+    const h = painted ? stage.clientHeight : window.innerHeight;
     const exact = Math.max(largestScale(w, h), 0.05) * ratio;  // device pixels per game pixel
     const whole = Math.floor(exact + 1e-6);
     const fill = (f) => Math.max((width * f) / ratio / w, (height * f) / ratio / h);
@@ -250,7 +272,7 @@
     const cssHeight = crisp ? (height * whole) / ratio : onLayoutGrid(Math.floor(height * factor + 1e-6), ratio);
     const deviceWidth = Math.round(cssWidth * ratio);
     const deviceHeight = Math.round(cssHeight * ratio);
-    const layout = painted ? placeControls(cssWidth, cssHeight, w, h) : { mode: 'below', across: w, tall: 0 };
+    const layout = placeControls(cssWidth, cssHeight, w, h);
     // The picture and its controls as one block, centred.
     const blockWidth = cssWidth + (layout.mode === 'beside' ? layout.across : 0);
     const blockHeight = cssHeight + (layout.mode === 'below' ? layout.tall : 0);
@@ -600,6 +622,7 @@
           keys.hidden = false;
           bar.hidden = false;
           fit();
+          startCopying();
           focusInput();
           document.body.dataset.ready = '1';
           window.dispatchEvent(new Event('croma-ready'));
@@ -623,5 +646,4 @@
       progress.value = dependencies ? 1 - left / (dependencies + 1) : 1;
     },
   };
-  focusInput();
 })();
