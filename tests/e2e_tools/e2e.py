@@ -16,7 +16,9 @@ exit code 1):
   pixel WINDOW X Y             colour of picture pixel (X, Y), as RRGGBB
   play-win WINDOW              play to a win from the feedback pegs; prints the
                                tries (0: lost after ten) and the epoch times of
-                               the first and the last click
+                               the first and the last click; with E2E_WON_CODE_FILE
+                               set, adds a line to that file: the winning code's
+                               digits, or "-" for a game lost
   play-loss WINDOW             ten tries that cannot win, up to the loss dialog
   try WINDOW T CODE            enter try T (CODE: five digits 0-8) and read it
   read-try WINDOW T CODE       wait for try T to show CODE, scored; prints
@@ -405,6 +407,15 @@ def next_guess(candidates, rng):
     return best
 
 
+def note_won_code(line):
+    """A game's hidden code (or "-" when lost), for a script that plays the same
+    game again."""
+    path = os.environ.get("E2E_WON_CODE_FILE")
+    if path:
+        with open(path, "a") as out:
+            out.write(line + "\n")
+
+
 def play_win(window):
     """Plays guesses that fit every answer read so far, up to a win. Returns the
     number of tries (0 when ten were not enough) and the times of the first and
@@ -419,6 +430,8 @@ def play_win(window):
             choose(window, value, view)
         last_click = time.time()
         result = read_try(window, attempt, guess)
+        if result in ("win", "loss"):
+            note_won_code("".join(map(str, guess)) if result == "win" else "-")
         if result == "win":
             if guess not in candidates:
                 raise Failure("a win with %s, which the feedback had ruled out" % (guess,))
