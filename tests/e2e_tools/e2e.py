@@ -20,6 +20,12 @@ exit code 1):
                                set, adds a line to that file: the winning code's
                                digits, or "-" for a game lost
   play-loss WINDOW             ten tries that cannot win, up to the loss dialog
+  play-known-win WINDOW CODE LOST   from the title's last prompt: Enter, LOST
+                               games lost, then CODE
+                               (five digits 0-8) won at its first try, then
+                               "Volver a jugar" and the next board; prints the
+                               epoch times the won game's board opened and its
+                               dialog came
   try WINDOW T CODE            enter try T (CODE: five digits 0-8) and read it
   read-try WINDOW T CODE       wait for try T to show CODE, scored; prints
                                "BLACKS WHITES", or "win"/"loss" for a dialog
@@ -287,10 +293,7 @@ def choose(window, value, view):
     """A peg value chosen on the board: a click, or with E2E_PLAY_KEYS set its
     key (1 to 8, 0 for "Vacio"; the keypad's for odd values), no pointer event."""
     if os.environ.get("E2E_PLAY_KEYS"):
-        key = ("KP_%d" if value % 2 else "%d") % value
-        # Under Wine keys go to the focused window, as e2e_key sends them.
-        target = [] if os.environ.get("E2E_KEYS_TO_FOCUS") else ["--window", window]
-        run(["xdotool", "key"] + target + [key])
+        key(window, ("KP_%d" if value % 2 else "%d") % value)
     else:
         click(window, *palette_point(value), view=view)
 
@@ -471,6 +474,42 @@ def play_loss(window, code=(8, 8, 8, 8, 8)):
     return "loss"
 
 
+def key(window, name):
+    # Under Wine keys go to the focused window, as e2e_key sends them.
+    target = [] if os.environ.get("E2E_KEYS_TO_FOCUS") else ["--window", window]
+    run(["xdotool", "key"] + target + [name])
+
+
+def press_again(window):
+    """"Volver a jugar" in a dialog, its V with E2E_PLAY_KEYS set, then the
+    fresh board."""
+    opened = time.time()
+    if os.environ.get("E2E_PLAY_KEYS"):
+        key(window, "v")
+    else:
+        click(window, 195, 265)
+    wait_board(window)
+    return opened
+
+
+def play_known_win(window, code, lost_before):
+    """Replays a run's first games whose hidden codes are known: the lost ones
+    lost, the won one at its first try."""
+    opened = time.time()
+    key(window, "Return")
+    wait_board(window)
+    for game in range(lost_before):
+        if play_loss(window) != "loss":
+            raise Failure("game %d, lost before, not lost" % (game + 1))
+        opened = press_again(window)
+    result = enter_try(window, 1, code)
+    if result != "win":
+        raise Failure("%s, the won code, scored %s: another hidden code" % ("".join(map(str, code)), result))
+    won = time.time()
+    press_again(window)
+    return opened, won
+
+
 # The text screen -------------------------------------------------------------
 
 def load_font(path):
@@ -603,6 +642,8 @@ def main(argv):
         print(" ".join(str(result.get(k, 0)) for k in ("tries", "first_click", "last_click")))
     elif command == "play-loss":
         print(play_loss(args[0]))
+    elif command == "play-known-win":
+        print("%f %f" % play_known_win(args[0], [int(c) for c in args[1]], int(args[2])))
     elif command == "try":
         result = enter_try(args[0], int(args[1]), [int(c) for c in args[2]])
         print(result if isinstance(result, str) else "%d %d" % result)

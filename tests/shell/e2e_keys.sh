@@ -69,32 +69,15 @@ code=$(grep -v '^-$' "$E2E_WORK/won-codes")
 # time that took (E2E_STAMP). $1 is "mouse" or "keys": the pointer's clicks or
 # the keys choose and press the dialogs' buttons. Ends on the next fresh board.
 play_same_games() {
-  local how=$1 game result opened_at won_at
+  local how=$1 played opened_at won_at
   if [[ $how == keys ]]; then export E2E_PLAY_KEYS=1; else unset E2E_PLAY_KEYS; fi
   e2e_enter_name "Igual"
-  e2e_open_board "$w"
-  for ((game = 0; game < lost_before; game++)); do
-    [[ $(e2e play-loss "$w") == loss ]] || xvfb_fail "$how: lost game $((game + 1)) not lost"
-    again "$how"
-  done
-  opened_at=$E2E_STARTED_GAME_AT
-  result=$(e2e try "$w" 1 "$code")
-  [[ $result == win ]] || xvfb_fail "$how: $code, the won code, scored $result: another hidden code"
-  [[ $(e2e dialog "$w") == win ]] || xvfb_fail "$how: no win dialog"
-  won_at=$(date +%s.%N)
-  # Filed once a button is pressed.
-  again "$how"
+  played=$(e2e play-known-win "$w" "$code" "$lost_before")
+  read -r opened_at won_at <<<"$played"
   E2E_STAMP=$(e2e records lista.dat | sed -n 's/^1 [0-9a-f-]* \(-\?[0-9]*\)$/\1/p')
   e2e_expect_records lista.dat "$(e2e_one_win_records "$(e2e_cp437_hex Igual)" "$E2E_STAMP")"
   # The frozen clock reads 10:00:00 at the game's start: no hour crossed.
   e2e_expect_plausible_time "$E2E_STAMP" 0 "$(awk -v a="$opened_at" -v b="$won_at" 'BEGIN { printf "%d", b - a + 1 }')" 0 0
-}
-
-# "Volver a jugar" from a dialog, then the fresh board.
-again() {
-  if [[ $1 == keys ]]; then e2e_key "$w" v; else e2e click "$w" 195 265; fi
-  E2E_STARTED_GAME_AT=$(date +%s.%N)
-  e2e board "$w"
 }
 
 if ((${#freeze[@]})); then
