@@ -606,6 +606,29 @@ def read_records(path):
     return lines
 
 
+def same_games(first, second):
+    """Whether two records files hold the same games: every byte alike but the
+    times, which may differ by one step. On a frozen wall clock the game is
+    timed by the steady clock, in the file's 2-second steps, and two runs of
+    the same one-try win can fall on either side of a step."""
+    a, b = open(first, "rb").read(), open(second, "rb").read()
+    if a == b:
+        return True
+    if len(a) != len(b):
+        return False
+    for at in range(0, len(a), 260):
+        x, y = a[at:at + 260], b[at:at + 260]
+        if len(x) < 260 or at == 0:
+            if x != y:
+                return False
+            continue
+        if x[:256] != y[:256]:
+            return False
+        if abs(struct.unpack_from("<i", x, 256)[0] - struct.unpack_from("<i", y, 256)[0]) > 1:
+            return False
+    return True
+
+
 def make_records(path, entries):
     data = bytearray(260)
     for entry in entries:
@@ -662,6 +685,9 @@ def main(argv):
         expect_text(args[0], sys.stdin.read())
     elif command == "records":
         print("\n".join(read_records(args[0])))
+    elif command == "same-games":
+        if not same_games(args[0], args[1]):
+            raise Failure("%s and %s hold different games" % (args[0], args[1]))
     elif command == "make-records":
         make_records(args[0], args[1:])
     else:

@@ -3,7 +3,8 @@
 # with Shift+Tab and Enter; the win filed as a mouse game files it, the loss
 # filing nothing; and with --narrate the tries on standard error. On a frozen
 # wall clock the same two games, a win then a loss, are played once with the
-# mouse and once with keys, and leave the same records file byte for byte.
+# mouse and once with keys, and leave the same records file (the times within
+# one of the file's 2-second steps, as the steady clock times each game).
 # Usage: bash e2e_keys.sh <executable> <build dir> <source dir>
 set -euo pipefail
 # shellcheck source=lib/e2e.bash
@@ -125,9 +126,9 @@ if ((${#freeze[@]} == 0)); then
   echo "SKIP: the same games with the mouse and keys not compared: $no_freeze"
   exit 77
 fi
-if ! cmp "$E2E_WORK/mouse.dat" lista.dat; then
+if ! e2e same-games "$E2E_WORK/mouse.dat" lista.dat; then
   diff <(e2e records "$E2E_WORK/mouse.dat") <(e2e records lista.dat) >&2 || true
   xvfb_fail "the same games filed differently with the mouse (stamp $mouse_stamp) and with keys (stamp $E2E_STAMP)"
 fi
 e2e_pass "a win in $E2E_TRIES tries and a loss played with keys only; the same win and loss" \
-  "with the mouse and with keys filed byte for byte alike (stamp $E2E_STAMP)"
+  "with the mouse and with keys filed alike (stamp $E2E_STAMP)"

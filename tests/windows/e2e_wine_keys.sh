@@ -3,7 +3,8 @@
 # keypad and left with S, the win filed in "lista.dat" as a mouse game files
 # it, and the narration's lines on the redirected standard error. Then, on a
 # frozen wall clock, the same win and a loss played once with the mouse and
-# once with keys, which leave the same records file byte for byte.
+# once with keys, which leave the same records file (the times within one of
+# the file's 2-second steps, as the steady clock times each game).
 # Usage: bash e2e_wine_keys.sh <windows build dir> <source dir> <zip> <installer>
 set -euo pipefail
 # shellcheck source=lib.bash
@@ -88,9 +89,9 @@ play_same_games() {
 
 play_same_games mouse
 play_same_games keys
-if ! cmp "$E2E_WORK/mouse.dat" "$E2E_WORK/keys.dat"; then
+if ! e2e same-games "$E2E_WORK/mouse.dat" "$E2E_WORK/keys.dat"; then
   diff <(e2e records "$E2E_WORK/mouse.dat") <(e2e records "$E2E_WORK/keys.dat") >&2 || true
   xvfb_fail "the same games filed differently with the mouse and with keys"
 fi
 e2e_pass "a game won with keys only under Wine in $E2E_TRIES tries, narrated; the same win and" \
-  "loss with the mouse and with keys filed byte for byte alike"
+  "loss with the mouse and with keys filed alike"
