@@ -37,8 +37,12 @@ target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
 # exceptions what would throw ends the program at once, and the wasm carries
 # no type information for either (4 KB of gzip). Source paths are kept
 # relative: a run-time error names only a file's base name.
-target_compile_options(cromadivinata_web_game PUBLIC -fno-exceptions -fno-rtti
+# Optimised for size (1 KB of gzip), but for the frame's rendering, which the
+# first picture and every click wait for.
+target_compile_options(cromadivinata_web_game PUBLIC -fno-exceptions -fno-rtti -Oz
                        "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/screen.cpp ${CMAKE_SOURCE_DIR}/platform/raster.cpp
+                            PROPERTIES COMPILE_OPTIONS -O3)
 add_dependencies(cromadivinata_web_game cromadivinata_driver_files cromadivinata_web_driver_files)
 
 set(_page_files index.html page.js page.css store.js install.js)
@@ -55,7 +59,9 @@ set(_web_link_options
   # it could: left out, they take 5 KB of gzip off the wasm. The list names
   # only that run-time, never the game's own code.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
-  "-sASYNCIFY_REMOVE=[\"operator new(unsigned long)\",fwrite,__fwritex,fflush,__cxxabiv1::*,__cxx_global_array_dtor*,*dynCall_*]"
+  "-sASYNCIFY_REMOVE=[\"operator new(unsigned long)\",fwrite,fflush,__cxxabiv1::*,__cxx_global_array_dtor*,*dynCall_*]"
+  # The link's own optimiser passes for size too, as the compile's.
+  -Oz
   # A smaller allocator than dlmalloc, which is built for many threads and
   # long-running heaps: 2 KB of gzip less.
   -sMALLOC=emmalloc
