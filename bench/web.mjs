@@ -35,9 +35,11 @@ function line(name, value, unit, baseline, ratio, goal = '') {
 }
 
 const build = resolve(process.env.CROMADIVINATA_WEB_BUILD || `${sourceDir}build/web`);
-// gzip only: the figure is the page's size as a plain gzip server sends it.
+// gzip only: the figure is the page's size as a plain gzip server sends it,
+// with the caching a static server allows, so that the offline worker's copy
+// of the page's files comes from the browser's cache as it would there.
 const server = await serve({ '/site/': `${build}/site`, '/test/': `${build}/site-test`, '/baseline/': `${build}/baseline` },
-                           { encodings: ['gzip'] });
+                           { encodings: ['gzip'], cacheControl: 'max-age=3600' });
 const browser = await launch('chromium');
 const site = `${server.url}site/`;
 const test = `${server.url}test/`;

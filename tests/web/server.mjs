@@ -28,9 +28,11 @@ async function exists(path) {
 // Serves `folders` (URL prefix -> folder) on 127.0.0.1, offering the
 // `encodings` it has copies for, and answering a path in `delays` (path ->
 // milliseconds) that much later, as a slow network would, and noting each
-// request's path and arrival (Date.now()) in `requests` when given; resolves
-// to { url, bytesSent(), resetBytes(), close() }.
-export async function serve(folders, { encodings = ['br', 'gzip'], delays = {}, requests } = {}) {
+// request's path and arrival (Date.now()) in `requests` when given. Nothing is
+// cached unless `cacheControl` says otherwise. Resolves to
+// { url, bytesSent(), resetBytes(), close() }.
+export async function serve(folders, { encodings = ['br', 'gzip'], delays = {}, requests,
+                                       cacheControl = 'no-store' } = {}) {
   let bytes = 0;
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -55,7 +57,7 @@ export async function serve(folders, { encodings = ['br', 'gzip'], delays = {}, 
     }
     const accepted = String(request.headers['accept-encoding'] || '');
     const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                      'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding' };
+                      'Cache-Control': cacheControl, 'Vary': 'Accept-Encoding' };
     let body;
     if (encodings.includes('br') && /\bbr\b/.test(accepted) && (await exists(file + '.br'))) {
       body = await readFile(file + '.br');
