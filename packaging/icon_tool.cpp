@@ -4,6 +4,8 @@
 //   cromadivinata_icon_tool <driver dir ending in /> <output dir>
 //
 // writes cromadivinata-<size>.png for every size and cromadivinata.svg.
+#include "tools/icon_tool.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -14,18 +16,10 @@
 #include <vector>
 
 #include "game/icon_art.h"
-#include "game/process_reset.h"
-#include "platform/graphics.h"
-#include "platform/image_dump.h"
-#include "platform/script/scripted_host.h"
 
 namespace {
 
-bool WriteIconPng(const std::filesystem::path& path, const IconImage& image) {
-  const bool written = platform::WriteRgbPng(path, image.pixels, image.size, image.size);
-  if (!written) std::fprintf(stderr, "cromadivinata_icon_tool: %s: cannot write\n", path.c_str());
-  return written;
-}
+constexpr const char* kTool = "cromadivinata_icon_tool";
 
 // The crop at its own resolution, one rectangle per run of equal pixels on a
 // row, drawn crisp: the scalable icon shows the same pixels at any size.
@@ -76,20 +70,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  platform::ScriptedHost host;
-  ResetProcess();
-  host.Install();
   IconImage pegs;
-  const std::int16_t result = DrawIconPegs(argv[1], pegs);
-  if (result != kGraphicsOk) {
-    std::fprintf(stderr, "cromadivinata_icon_tool: %s\n", GraphicsErrorText(result).c_str());
-    return 1;
-  }
+  if (!DrawIconForTool(kTool, argv[1], pegs)) return 1;
 
   bool ok = true;
   for (const int size : IconSizes) {
     const std::string name = "cromadivinata-" + std::to_string(size) + ".png";
-    ok = WriteIconPng(out_dir / name, IconAtSize(pegs, size)) && ok;
+    ok = WriteIconPng(kTool, out_dir / name, IconAtSize(pegs, size)) && ok;
   }
   ok = WriteIconSvg(out_dir / "cromadivinata.svg", pegs) && ok;
   return ok ? 0 : 1;

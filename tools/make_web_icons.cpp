@@ -10,10 +10,7 @@
 #include <string>
 
 #include "game/icon_art.h"
-#include "game/process_reset.h"
-#include "platform/graphics.h"
-#include "platform/image_dump.h"
-#include "platform/script/scripted_host.h"
+#include "tools/icon_tool.h"
 
 namespace {
 
@@ -23,12 +20,7 @@ constexpr int MaskableSize = 512;
 // 144 pixels (288) keeps the pegs whole and crisp inside it.
 constexpr int MaskableArt = 288;
 
-bool Write(const std::filesystem::path& path, const IconImage& image) {
-  const bool written = platform::WriteRgbPng(path, image.pixels, image.size, image.size);
-  if (!written)
-    std::fprintf(stderr, "cromadivinata_make_web_icons: %s: cannot write\n", path.c_str());
-  return written;
-}
+constexpr const char* kTool = "cromadivinata_make_web_icons";
 
 IconImage Maskable(const IconImage& pegs) {
   const IconImage art = IconAtSize(pegs, MaskableArt);
@@ -59,19 +51,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  platform::ScriptedHost host;
-  ResetProcess();
-  host.Install();
   IconImage pegs;
-  const std::int16_t result = DrawIconPegs(argv[1], pegs);
-  if (result != kGraphicsOk) {
-    std::fprintf(stderr, "cromadivinata_make_web_icons: %s\n", GraphicsErrorText(result).c_str());
-    return 1;
-  }
+  if (!DrawIconForTool(kTool, argv[1], pegs)) return 1;
   bool ok = true;
   for (const int size : {192, 512}) {
-    ok = Write(out_dir / ("icon-" + std::to_string(size) + ".png"), IconAtSize(pegs, size)) && ok;
+    ok = WriteIconPng(kTool, out_dir / ("icon-" + std::to_string(size) + ".png"),
+                      IconAtSize(pegs, size)) &&
+         ok;
   }
-  ok = Write(out_dir / "icon-maskable-512.png", Maskable(pegs)) && ok;
+  ok = WriteIconPng(kTool, out_dir / "icon-maskable-512.png", Maskable(pegs)) && ok;
   return ok ? 0 : 1;
 }

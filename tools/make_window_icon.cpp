@@ -10,9 +10,7 @@
 #include <string>
 
 #include "game/icon_art.h"
-#include "game/process_reset.h"
-#include "platform/graphics.h"
-#include "platform/script/scripted_host.h"
+#include "tools/icon_tool.h"
 
 namespace {
 
@@ -52,14 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: cromadivinata_make_window_icon <driver dir> <output header>\n");
     return 2;
   }
-  platform::ScriptedHost host;
-  ResetProcess();
-  host.Install();
   IconImage pegs;
-  const std::int16_t result = DrawIconPegs(argv[1], pegs);
-  if (result != kGraphicsOk) {
-    std::fprintf(stderr, "cromadivinata_make_window_icon: %s\n", GraphicsErrorText(result).c_str());
-    return 1;
-  }
+  if (!DrawIconForTool("cromadivinata_make_window_icon", argv[1], pegs)) return 1;
   return WriteHeader(argv[2], IconAtSize(pegs, WindowIconSize)) ? 0 : 1;
 }
