@@ -40,6 +40,16 @@ bool Updating() {
   return update != nullptr && std::string(update) == "1";
 }
 
+// The whole run's games, made for the codes that its time of day (10:15:21.00)
+// seeds. Against 4 0 8 3 5: nothing, five whites, one black, four blacks, 3 + 2,
+// five empty slots (one black), whites only, 1 + 2, 2 + 2, and 2 + 2 again.
+const std::vector<PegRow> LostGame = {
+    {1, 1, 1, 1, 1}, {0, 8, 3, 5, 4}, {4, 2, 2, 2, 2}, {4, 0, 8, 3, 6}, {0, 4, 8, 3, 5},
+    {0, 0, 0, 0, 0}, {5, 3, 2, 7, 6}, {4, 3, 7, 0, 2}, {3, 0, 6, 4, 5}, {4, 0, 3, 8, 7},
+};
+// Against 3 4 0 3 8: 1 + 4, four blacks, the code.
+const std::vector<PegRow> WonGame = {{4, 3, 3, 0, 8}, {3, 4, 0, 3, 7}, {3, 4, 0, 3, 8}};
+
 // Where a picture that differs from its golden file is left for a look.
 std::filesystem::path MismatchPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("cromadivinata-actual-" + name);
@@ -106,15 +116,6 @@ TEST(Golden, ScreensOfAWholeRun) {
   host.SetClock(10, 15, 21, 0);
   host.Type("Maximiliano Fernández\n");
 
-  // Against 4 0 8 3 5: nothing, five whites, one black, four blacks, 3 + 2,
-  // five empty slots (one black), whites only, 1 + 2, 2 + 2, and 2 + 2 again.
-  const std::vector<PegRow> lost_game = {
-      {1, 1, 1, 1, 1}, {0, 8, 3, 5, 4}, {4, 2, 2, 2, 2}, {4, 0, 8, 3, 6}, {0, 4, 8, 3, 5},
-      {0, 0, 0, 0, 0}, {5, 3, 2, 7, 6}, {4, 3, 7, 0, 2}, {3, 0, 6, 4, 5}, {4, 0, 3, 8, 7},
-  };
-  // Against 3 4 0 3 8: 1 + 4, four blacks, the code.
-  const std::vector<PegRow> won_game = {{4, 3, 3, 0, 8}, {3, 4, 0, 3, 7}, {3, 4, 0, 3, 8}};
-
   int stage = 0;
   host.OnScriptEnd([&](ScriptedHost& h) {
     switch (stage++) {
@@ -125,9 +126,9 @@ TEST(Golden, ScreensOfAWholeRun) {
       case 1:
         EXPECT_EQ(Game.SecretCode, (PegRow{4, 0, 8, 3, 5})) << "the tries were made for this code";
         ExpectPictureMatches("board_start.png");
-        for (std::size_t t = 0; t + 1 < lost_game.size(); ++t) EnterTry(h, lost_game[t]);
+        for (std::size_t t = 0; t + 1 < LostGame.size(); ++t) EnterTry(h, LostGame[t]);
         for (int k = 0; k < 4; ++k) {
-          const PegCode v = lost_game.back()[static_cast<std::size_t>(k)];
+          const PegCode v = LostGame.back()[static_cast<std::size_t>(k)];
           ClickAt(h, v == EmptyPeg ? test_support::EmptyButton : test_support::PaletteSquare(v));
         }
         return true;
@@ -136,7 +137,7 @@ TEST(Golden, ScreensOfAWholeRun) {
         // The same screen in the colours a player may choose instead.
         ExpectPictureMatches("board_full_game_accessible.png",
                              platform::PaletteChoice::kAccessible);
-        ClickAt(h, test_support::PaletteSquare(lost_game.back()[4]));
+        ClickAt(h, test_support::PaletteSquare(LostGame.back()[4]));
         return true;
       case 3:
         ExpectPictureMatches("loss_dialog.png");
@@ -145,7 +146,7 @@ TEST(Golden, ScreensOfAWholeRun) {
         return true;
       case 4:
         EXPECT_EQ(Game.SecretCode, (PegRow{3, 4, 0, 3, 8})) << "the tries were made for this code";
-        for (const PegRow& row : won_game) EnterTry(h, row);
+        for (const PegRow& row : WonGame) EnterTry(h, row);
         h.Clock(10, 20, 28, 0);
         return true;
       case 5:
@@ -205,11 +206,6 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
   host.KeepFrames(true);
   host.SetClock(10, 15, 21, 0);
   host.Type("Maximiliano Fernández\n");
-  const std::vector<PegRow> lost_game = {
-      {1, 1, 1, 1, 1}, {0, 8, 3, 5, 4}, {4, 2, 2, 2, 2}, {4, 0, 8, 3, 6}, {0, 4, 8, 3, 5},
-      {0, 0, 0, 0, 0}, {5, 3, 2, 7, 6}, {4, 3, 7, 0, 2}, {3, 0, 6, 4, 5}, {4, 0, 3, 8, 7},
-  };
-  const std::vector<PegRow> won_game = {{4, 3, 3, 0, 8}, {3, 4, 0, 3, 7}, {3, 4, 0, 3, 8}};
   constexpr std::array<int, 4> Square8{550, 421, 600, 470};
   constexpr std::array<int, 4> PlayAgainBox{170, 240, 220, 290};
   constexpr std::array<int, 4> BestBox{295, 240, 345, 290};
@@ -224,15 +220,15 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
       case 1:
         ExpectShownFrame(h, "board_start.png");
         // A try by the colours' keys, one by the mouse, one by the selection, in turn.
-        for (std::size_t t = 0; t + 1 < lost_game.size(); ++t) {
-          if (t % 3 == 0) board_keys.DigitsOf(h, lost_game[t]);
+        for (std::size_t t = 0; t + 1 < LostGame.size(); ++t) {
+          if (t % 3 == 0) board_keys.DigitsOf(h, LostGame[t]);
           if (t % 3 == 1) {
-            EnterTry(h, lost_game[t]);
+            EnterTry(h, LostGame[t]);
             board_keys.PointerUsed();
           }
-          if (t % 3 == 2) board_keys.SelectionOf(h, lost_game[t]);
+          if (t % 3 == 2) board_keys.SelectionOf(h, LostGame[t]);
         }
-        for (std::size_t k = 0; k < 4; ++k) board_keys.Select(h, lost_game.back()[k]);
+        for (std::size_t k = 0; k < 4; ++k) board_keys.Select(h, LostGame.back()[k]);
         return true;
       case 2:
         ExpectPictureMatches("board_full_game.png");
@@ -241,7 +237,7 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
         return true;
       case 3:
         ExpectShownFrame(h, "board_full_game.png");  // the pointer moved: no outline
-        ClickAt(h, test_support::PaletteSquare(lost_game.back()[4]));
+        ClickAt(h, test_support::PaletteSquare(LostGame.back()[4]));
         return true;
       case 4:
         ExpectShownFrame(h, "loss_dialog.png");
@@ -256,9 +252,9 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
         return true;
       case 6:
         ExpectShownFrame(h, "board_start.png");  // a new board, no selection yet
-        board_keys.DigitsOf(h, won_game[0]);
-        EnterTry(h, won_game[1]);
-        board_keys.DigitsOf(h, won_game[2]);
+        board_keys.DigitsOf(h, WonGame[0]);
+        EnterTry(h, WonGame[1]);
+        board_keys.DigitsOf(h, WonGame[2]);
         h.Clock(10, 20, 28, 0);
         return true;
       case 7:
@@ -292,11 +288,6 @@ TEST(Golden, NarrationOfAGameWithKeys) {
   test_support::StartFreshRun(host);
   host.SetClock(10, 15, 21, 0);
   host.Type("Maximiliano Fernández\n");
-  const std::vector<PegRow> lost_game = {
-      {1, 1, 1, 1, 1}, {0, 8, 3, 5, 4}, {4, 2, 2, 2, 2}, {4, 0, 8, 3, 6}, {0, 4, 8, 3, 5},
-      {0, 0, 0, 0, 0}, {5, 3, 2, 7, 6}, {4, 3, 7, 0, 2}, {3, 0, 6, 4, 5}, {4, 0, 3, 8, 7},
-  };
-  const std::vector<PegRow> won_game = {{4, 3, 3, 0, 8}, {3, 4, 0, 3, 7}, {3, 4, 0, 3, 8}};
   test_support::BoardKeys board_keys;
   int stage = 0;
   host.OnScriptEnd([&](ScriptedHost& h) {
@@ -306,10 +297,10 @@ TEST(Golden, NarrationOfAGameWithKeys) {
         return true;
       case 1:
         h.Key('r');  // no try yet
-        board_keys.DigitsOf(h, lost_game[0]);
-        board_keys.SelectionOf(h, lost_game[1]);
+        board_keys.DigitsOf(h, LostGame[0]);
+        board_keys.SelectionOf(h, LostGame[1]);
         h.Key('R').Key('t');
-        for (std::size_t t = 2; t < lost_game.size(); ++t) board_keys.DigitsOf(h, lost_game[t]);
+        for (std::size_t t = 2; t < LostGame.size(); ++t) board_keys.DigitsOf(h, LostGame[t]);
         return true;
       case 2:
         h.Key(test_support::LeftKey).Key(test_support::LeftKey).Key(test_support::LeftKey);
@@ -318,7 +309,7 @@ TEST(Golden, NarrationOfAGameWithKeys) {
         board_keys.NewBoard();
         return true;
       case 3:
-        for (const PegRow& row : won_game) board_keys.DigitsOf(h, row);
+        for (const PegRow& row : WonGame) board_keys.DigitsOf(h, row);
         h.Clock(10, 20, 28, 0);
         return true;
       case 4:
