@@ -70,15 +70,9 @@ code=$(grep -v '^-$' "$E2E_WORK/won-codes")
 # time that took (E2E_STAMP). $1 is "mouse" or "keys": the pointer's clicks or
 # the keys choose and press the dialogs' buttons. Ends on the next fresh board.
 play_same_games() {
-  local how=$1 played opened_at won_at
+  local how=$1
   if [[ $how == keys ]]; then export E2E_PLAY_KEYS=1; else unset E2E_PLAY_KEYS; fi
-  e2e_enter_name "Igual"
-  played=$(e2e play-known-win "$w" "$code" "$lost_before")
-  read -r opened_at won_at <<<"$played"
-  E2E_STAMP=$(e2e records lista.dat | sed -n 's/^1 [0-9a-f-]* \(-\?[0-9]*\)$/\1/p')
-  e2e_expect_records lista.dat "$(e2e_one_win_records "$(e2e_cp437_hex Igual)" "$E2E_STAMP")"
-  # The frozen clock reads 10:00:00 at the game's start: no hour crossed.
-  e2e_expect_plausible_time "$E2E_STAMP" 0 "$(awk -v a="$opened_at" -v b="$won_at" 'BEGIN { printf "%d", b - a + 1 }')" 0 0
+  e2e_replay_known_win "$w" "$code" "$lost_before"
 }
 
 if ((${#freeze[@]})); then

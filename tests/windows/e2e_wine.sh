@@ -30,18 +30,7 @@ grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || xvfb_fail "cromadivinata.exe
 # (type 14) among the resource directory's types.
 grep -qE '^[0-9a-f]{3}   Entry: ID: 0x00000e,' <<<"$headers" || xvfb_fail "cromadivinata.exe has no icon"
 
-# Wine's own start-up failing at once is retried once.
-for attempt in 1 2; do
-  xvfb_launch wine ./cromadivinata.exe
-  sleep 1
-  if ! kill -0 "$XVFB_GAME_PID" 2>/dev/null && wine_start_failed stderr.txt; then
-    echo "wine: start-up failed ($(head -n1 stderr.txt)); attempt $attempt" >&2
-    continue
-  fi
-  break
-done
-xvfb_find_window Cromadivinata
-w=$XVFB_WINDOW
+windows_launch_game --
 e2e wait-text "$w" 3 25 "Proyecto Final de Programación"
 
 # Keys go to the focused window (windows_init).

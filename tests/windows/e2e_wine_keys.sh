@@ -29,18 +29,7 @@ start_game() {
   unzip -q "$zip" -d "$E2E_GAME_DIR"
   E2E_GAME_DIR+=/Cromadivinata
   cd "$E2E_GAME_DIR"
-  # Wine's own start-up failing at once is retried once.
-  for attempt in 1 2; do
-    xvfb_launch env "${freeze[@]}" wine ./cromadivinata.exe "$@"
-    sleep 1
-    if ! kill -0 "$XVFB_GAME_PID" 2>/dev/null && wine_start_failed stderr.txt; then
-      echo "wine: start-up failed ($(head -n1 stderr.txt)); attempt $attempt" >&2
-      continue
-    fi
-    break
-  done
-  xvfb_find_window Cromadivinata
-  w=$XVFB_WINDOW
+  windows_launch_game "${freeze[@]}" -- "$@"
   xdotool windowfocus --sync "$w"
 }
 
@@ -70,16 +59,10 @@ code=$(grep -v '^-$' "$E2E_WORK/won-codes")
 # the games it lost), then a game lost, then "Salir"; the records file is kept
 # as $1.dat.
 play_same_games() {
-  local how=$1 played opened_at won_at
+  local how=$1
   if [[ $how == keys ]]; then export E2E_PLAY_KEYS=1; else unset E2E_PLAY_KEYS; fi
   start_game
-  e2e_enter_name "Igual"
-  played=$(e2e play-known-win "$w" "$code" "$lost_before")
-  read -r opened_at won_at <<<"$played"
-  E2E_STAMP=$(e2e records lista.dat | sed -n 's/^1 [0-9a-f-]* \(-\?[0-9]*\)$/\1/p')
-  e2e_expect_records lista.dat "$(e2e_one_win_records "$(e2e_cp437_hex Igual)" "$E2E_STAMP")"
-  # The frozen clock reads 10:00:00 at the game's start: no hour crossed.
-  e2e_expect_plausible_time "$E2E_STAMP" 0 "$(awk -v a="$opened_at" -v b="$won_at" 'BEGIN { printf "%d", b - a + 1 }')" 0 0
+  e2e_replay_known_win "$w" "$code" "$lost_before"
   [[ $(e2e play-loss "$w") == loss ]] || xvfb_fail "$how: the game after the win not lost"
   if [[ $how == keys ]]; then xdotool key s; else e2e click "$w" 445 265; fi # "Salir"
   e2e_expect_exit 0

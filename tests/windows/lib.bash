@@ -24,6 +24,32 @@ windows_init() {
   E2E_KEYS_TO_FOCUS=1
 }
 
+# windows_launch_game [ENV SETTINGS...] -- [GAME ARGUMENTS...]: starts the game
+# of the current folder under Wine, with the settings in its environment,
+# retrying once when Wine's own start-up fails at once, and finds its window:
+# w, as XVFB_WINDOW.
+windows_launch_game() {
+  local settings=() attempt
+  while (($#)) && [[ $1 != -- ]]; do
+    settings+=("$1")
+    shift
+  done
+  (($#)) || xvfb_fail "windows_launch_game: no -- before the game's arguments"
+  shift
+  for attempt in 1 2; do
+    xvfb_launch env "${settings[@]}" wine ./cromadivinata.exe "$@"
+    sleep 1
+    if ! kill -0 "$XVFB_GAME_PID" 2>/dev/null && wine_start_failed stderr.txt; then
+      echo "wine: start-up failed ($(head -n1 stderr.txt)); attempt $attempt" >&2
+      continue
+    fi
+    break
+  done
+  xvfb_find_window Cromadivinata
+  # shellcheck disable=SC2034 # for the scripts that source this
+  w=$XVFB_WINDOW
+}
+
 # Checks the screenshot $1 of a message box: text drawn in it (pixels off its
 # ground, right of the icon and above the button row) and a button (the top
 # and bottom edges of a rectangle, 40 to 200 pixels wide and 15 to 50 apart,

@@ -205,6 +205,21 @@ e2e_expect_plausible_time() {
     xvfb_fail "elapsed stamp $stamp shows $shown_s s for a game of $low_s to $high_s s"
 }
 
+# From the name prompt, on a wall clock frozen at 10:00:00 (the keys tests):
+# a won code ($2) played again in window $1 at its first try, as "Igual",
+# behind $3 games lost first, then its records file checked: that one win,
+# in a plausible time, whose stamp is left in E2E_STAMP.
+e2e_replay_known_win() {
+  local played opened_at won_at
+  e2e_enter_name "Igual"
+  played=$(e2e play-known-win "$1" "$2" "$3")
+  read -r opened_at won_at <<<"$played"
+  E2E_STAMP=$(e2e records lista.dat | sed -n 's/^1 [0-9a-f-]* \(-\?[0-9]*\)$/\1/p')
+  e2e_expect_records lista.dat "$(e2e_one_win_records "$(e2e_cp437_hex Igual)" "$E2E_STAMP")"
+  # The frozen clock reads 10:00:00 at the game's start: no hour crossed.
+  e2e_expect_plausible_time "$E2E_STAMP" 0 "$(awk -v a="$opened_at" -v b="$won_at" 'BEGIN { printf "%d", b - a + 1 }')" 0 0
+}
+
 # From the title screen's last prompt: Enter and the first board, whose start
 # is E2E_STARTED_GAME_AT.
 e2e_open_board() {
