@@ -2,6 +2,7 @@
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const browserNames = (process.env.CROMADIVINATA_BROWSERS || 'chromium firefox')
@@ -45,4 +46,20 @@ export async function launch(name, { chromiumPreferences, firefoxPrefs = {} } = 
   };
   browser.cromaName = name;
   return browser;
+}
+
+// Inside a describe(): one browser for its tests, launched before them and
+// closed after them, and fresh(), which gives a test a context of its own (its
+// own storage, IndexedDB and Web Locks), closing the one before it.
+export function suiteBrowser(name, options) {
+  const suite = {};
+  let context;
+  before(async () => { suite.browser = await launch(name, options); });
+  after(async () => { await suite.browser.close(); });
+  suite.fresh = async () => {
+    if (context) await context.close().catch(() => {});
+    context = await suite.browser.createBrowserContext();
+    return context;
+  };
+  return suite;
 }

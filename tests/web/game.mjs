@@ -142,6 +142,23 @@ export async function clickSecret(page, last = true) {
   return clicks[clicks.length - 1];
 }
 
+// Plays a won game from the name prompt to its dialog, and leaves it there.
+export async function winToDialog(page, name) {
+  await startGame(page, name);
+  await clickSecret(page);
+  await until('the win dialog', () => dialogShown(page));
+}
+
+// The best-players screen from the title screen (G), as its text dump.
+export async function listFromTitle(page, name = 'Mirar') {
+  await waitDump(page, 'the name prompt', (dump) => dump.includes(' waiting\nmode text'));
+  await typeText(page, name);
+  await press(page, 'Enter');
+  await waitDump(page, 'the choice', (dump) => dump.includes('<Enter>'));
+  await typeText(page, 'g');
+  return waitDump(page, 'the best players', (dump) => dump.includes('LOS MEJORES JUGADORES'));
+}
+
 // How many of the canvas's pixels differ from another image's, counted in the page.
 export async function canvasDiffers(page, imageUrl) {
   return page.evaluate(async (src) => {

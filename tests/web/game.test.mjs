@@ -5,11 +5,11 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { browserNames, launch } from './browsers.mjs';
+import { browserNames, suiteBrowser } from './browsers.mjs';
 import {
   canvasDiffers, canvasPixel, clickPicture, clickSecret, dialogButtons, dialogShown, dumpRow,
-  exitCode, gameState, golden, openGame, press, reloadGame, sleep, startGame, typeText, until, waitDump,
-  sourceDir,
+  exitCode, gameState, golden, listFromTitle, openGame, press, reloadGame, sleep, sourceDir,
+  startGame, typeText, until, waitDump, winToDialog,
 } from './game.mjs';
 import { serve } from './server.mjs';
 
@@ -24,35 +24,10 @@ before(async () => {
 });
 after(async () => { await server.close(); });
 
-// Plays a won game to its dialog in `page`, and leaves it there.
-async function winToDialog(page, name) {
-  await startGame(page, name);
-  await clickSecret(page);
-  await until('the win dialog', () => dialogShown(page));
-}
-
-// The best-players screen from the title screen (G), as its text dump.
-async function listFromTitle(page, name) {
-  await waitDump(page, 'the name prompt', (dump) => dump.includes(' waiting\nmode text'));
-  await typeText(page, name);
-  await press(page, 'Enter');
-  await waitDump(page, 'the choice', (dump) => dump.includes('<Enter>'));
-  await typeText(page, 'g');
-  return waitDump(page, 'the best players', (dump) => dump.includes('LOS MEJORES JUGADORES'));
-}
-
 for (const name of browserNames) {
   describe(name, () => {
-    let browser;
-    let context;
-    before(async () => { browser = await launch(name); });
-    after(async () => { await browser.close(); });
-    // Each test in a context of its own: its own IndexedDB and Web Locks.
-    const fresh = async () => {
-      if (context) await context.close().catch(() => {});
-      context = await browser.createBrowserContext();
-      return context;
-    };
+    const suite = suiteBrowser(name);
+    const { fresh } = suite;
 
     test('the title screen is the native one, cell for cell and colour for colour', async () => {
       // The native golden run's time of day, which seeds the title's colours.

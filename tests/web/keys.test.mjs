@@ -4,10 +4,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { browserNames, launch } from './browsers.mjs';
+import { browserNames, suiteBrowser } from './browsers.mjs';
 import {
   canvasDiffers, clickPicture, clickSecret, dialogButtons, dialogShown, exitCode, gameState, openGame,
-  golden, pictureBox, press, pressKeypadDigit, sleep, sourceDir, startGame, typeText, until, waitDump,
+  golden, pictureBox, press, pressKeypadDigit, sleep, sourceDir, startGame, until, waitDump,
 } from './game.mjs';
 import { serve } from './server.mjs';
 
@@ -84,12 +84,10 @@ const games = [
 
 for (const name of browserNames) {
   describe(name, () => {
-    let browser;
-    before(async () => { browser = await launch(name); });
-    after(async () => { await browser.close(); });
+    const suite = suiteBrowser(name);
 
     async function play(game, how) {
-      const context = await browser.createBrowserContext();
+      const context = await suite.browser.createBrowserContext();
       const gamePage = await openGame(context, server.url, { clock, init: countPointerEvents });
       await startGame(gamePage, 'Teclas');
       const { clicks } = await gameState(gamePage);
@@ -113,7 +111,7 @@ for (const name of browserNames) {
     }
 
     test('Tab leaves a text screen; Escape leaves the board, Tab comes back to it', async () => {
-      const context = await browser.createBrowserContext();
+      const context = await suite.browser.createBrowserContext();
       const page = await openGame(context, server.url, { clock });
       const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
       await waitDump(page, 'the name prompt', (dump) => dump.includes(' waiting\nmode text'));
@@ -133,7 +131,7 @@ for (const name of browserNames) {
     });
 
     test('the outline shows after keys and goes with the pointer, the picture otherwise the golden one', async () => {
-      const context = await browser.createBrowserContext();
+      const context = await suite.browser.createBrowserContext();
       const page = await openGame(context, server.url, { clock });
       await startGame(page, 'Mezcla');
       const box = await pictureBox(page);
@@ -164,7 +162,7 @@ for (const name of browserNames) {
     });
 
     test('the accessibility tree reads the game in order, each line once', async (t) => {
-      const context = await browser.createBrowserContext();
+      const context = await suite.browser.createBrowserContext();
       const page = await openGame(context, server.url, { clock });
       const canvasNode = await page.accessibility.snapshot({ root: await page.$('#screen') }).catch(() => null);
       if (!canvasNode) {

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { browserNames, launch } from './browsers.mjs';
+import { browserNames, suiteBrowser } from './browsers.mjs';
 import { sourceDir, until } from './game.mjs';
 import { serve } from './server.mjs';
 
@@ -72,11 +72,9 @@ const ready = (page) => page.evaluate(() => Boolean(document.body.dataset.ready)
 
 for (const name of browserNames) {
   describe(name, () => {
-    let browser;
-    before(async () => { browser = await launch(name); });
-    after(async () => { await browser.close(); });
+    const suite = suiteBrowser(name);
     const freshPage = async () => {
-      const context = await browser.createBrowserContext();
+      const context = await suite.browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({ width: 800, height: 600 });
       return page;

@@ -9,10 +9,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { browserNames, launch } from './browsers.mjs';
+import { browserNames, suiteBrowser } from './browsers.mjs';
 import {
-  clickPicture, clickSecret, dialogButtons, dialogShown, openGame, press, reloadGame, sourceDir,
-  startGame, typeText, until, waitDump,
+  clickPicture, clickSecret, dialogButtons, dialogShown, listFromTitle, openGame, reloadGame,
+  sourceDir, startGame, until, waitDump,
 } from './game.mjs';
 import { serve } from './server.mjs';
 
@@ -21,15 +21,6 @@ const site = process.env.CROMADIVINATA_WEB_SITE || `${sourceDir}build/web/site-t
 // Resolves to the scope of the page's worker once it is active, that is once
 // its cache holds the whole build.
 const workerReady = (page) => page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.scope));
-
-async function listFromTitle(page, name) {
-  await waitDump(page, 'the name prompt', (dump) => dump.includes(' waiting\nmode text'));
-  await typeText(page, name);
-  await press(page, 'Enter');
-  await waitDump(page, 'the choice', (dump) => dump.includes('<Enter>'));
-  await typeText(page, 'g');
-  return waitDump(page, 'the best players', (dump) => dump.includes('LOS MEJORES JUGADORES'));
-}
 
 // A copy of the site whose page, script and wasm each carry `mark`, with its
 // worker written again by the build's own step, as a later build would be.
@@ -68,15 +59,8 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 for (const name of browserNames) {
   describe(name, () => {
-    let browser;
-    let context;
-    before(async () => { browser = await launch(name); });
-    after(async () => { await browser.close(); });
-    const fresh = async () => {
-      if (context) await context.close().catch(() => {});
-      context = await browser.createBrowserContext();
-      return context;
-    };
+    const suite = suiteBrowser(name);
+    const { fresh } = suite;
 
     test('the worker, the manifest and the icons are asked for only after the first frame', async () => {
       const requests = [];
@@ -191,7 +175,7 @@ for (const name of browserNames) {
       const url = `${server.url}juegos/croma/`;
       try {
         // Not in a context of its own: Chromium installs nothing from an incognito one.
-        const page = await openGame(browser.defaultBrowserContext(), url);
+        const page = await openGame(suite.browser.defaultBrowserContext(), url);
         await workerReady(page);
         const session = await page.createCDPSession();
         const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');

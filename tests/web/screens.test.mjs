@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { browserNames, launch } from './browsers.mjs';
+import { browserNames, suiteBrowser } from './browsers.mjs';
 import {
   canvasDiffers, canvasPixel, clickPicture, dialogButtons, dialogShown, exitCode, gameState, openGame,
   pictureBox, press, shownAgainstGolden, shownControls, sourceDir, startGame, tapElement, tapPicture, until,
@@ -61,15 +61,8 @@ async function boardDrawn(page) {
 
 for (const name of browserNames) {
   describe(name, () => {
-    let browser;
-    let context;
-    before(async () => { browser = await launch(name); });
-    after(async () => { await browser.close(); });
-    const fresh = async () => {
-      if (context) await context.close().catch(() => {});
-      context = await browser.createBrowserContext();
-      return context;
-    };
+    const suite = suiteBrowser(name);
+    const { fresh } = suite;
 
     for (const profile of profiles) {
       const label = `${profile.width}x${profile.height}@${profile.ratio}${profile.touch ? ' touch' : ''}`;

@@ -11,10 +11,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { browserNames, launch } from './browsers.mjs';
+import { browserNames, suiteBrowser } from './browsers.mjs';
 import {
-  clickPicture, clickSecret, dialogButtons, dialogShown, exitCode, openGame, press, sourceDir,
-  startGame, typeText, until, waitDump,
+  clickPicture, clickSecret, dialogButtons, dialogShown, exitCode, listFromTitle, openGame, press,
+  sourceDir, until, waitDump, winToDialog,
 } from './game.mjs';
 import { serve } from './server.mjs';
 
@@ -40,13 +40,6 @@ after(async () => {
   await rm(sideFolder, { recursive: true, force: true });
 });
 
-// A won game from the name prompt to its dialog.
-async function winToDialog(page, name) {
-  await startGame(page, name);
-  await clickSecret(page);
-  await until('the win dialog', () => dialogShown(page));
-}
-
 // A won game filed and its best-players screen shown; returns the screen's text.
 async function winAndList(page, name) {
   await winToDialog(page, name);
@@ -59,16 +52,6 @@ async function playAgain(page) {
   await clickPicture(page, ...dialogButtons.again);
   await waitDump(page, 'the next board', (d) => d.endsWith('mode graphics\n'));
   await until('the next board drawn', async () => !(await dialogShown(page)));
-}
-
-// The best-players screen from the title screen (G).
-async function listFromTitle(page, name = 'Mirar') {
-  await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
-  await typeText(page, name);
-  await press(page, 'Enter');
-  await waitDump(page, 'the choice', (d) => d.includes('<Enter>'));
-  await typeText(page, 'g');
-  return waitDump(page, 'the best players', (d) => d.includes('LOS MEJORES JUGADORES'));
 }
 
 // Answers a win dialog whose save the browser refuses: the run must end with
@@ -196,15 +179,8 @@ async function sideTab(context) {
 
 for (const name of browserNames) {
   describe(name, () => {
-    let browser;
-    let context;
-    before(async () => { browser = await launch(name, firefoxLimit); });
-    after(async () => { await browser.close(); });
-    const fresh = async () => {
-      if (context) await context.close().catch(() => {});
-      context = await browser.createBrowserContext();
-      return context;
-    };
+    const suite = suiteBrowser(name, firefoxLimit);
+    const { fresh } = suite;
 
     // Each case: `refuse(page, side)` makes the browser refuse the next store
     // of a game that has filed one win already, `allow(page, side)` lifts it
@@ -415,12 +391,10 @@ const blocked = {
 };
 for (const name of browserNames) {
   describe(`${name} with storage blocked`, () => {
-    let browser;
-    before(async () => { browser = await launch(name, blocked[name]); });
-    after(async () => { await browser.close(); });
+    const suite = suiteBrowser(name, blocked[name]);
 
     test('the page says so before the first game, and a win ends with 101 in seconds', async () => {
-      const page = await openGame(browser.defaultBrowserContext(), server.url);
+      const page = await openGame(suite.browser.defaultBrowserContext(), server.url);
       await waitDump(page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
       const shown = await until('the storage notice', () => page.evaluate(() => {
         const element = document.getElementById('storage-notice');
