@@ -34,8 +34,8 @@ void StartPass() {
   Game.GraphicsDriver = 0;  // detect
   Game.GraphicsResult = InitGraph(Game.GraphicsDriver, Game.GraphicsMode, DriverDirectory());
   if (Game.GraphicsResult != kGraphicsOk) {
-    // Deliberate: neither the pointer nor graphics is put away first, also when
-    // the previous game's screen is still up.
+    // Deliberate (graphics-error-as-is): neither the pointer nor graphics is put away
+    // first, also when the previous game's screen is still up.
     const std::string message = GraphicsErrorText(Game.GraphicsResult);
     WriteText(GraphicsErrorMessage.View());
     WriteText(message);
@@ -50,8 +50,8 @@ void StartPass() {
   Game.PegY = FirstRowY;
 }
 
-// The tries of one game. Deliberate: the end is tested only at the bottom, so a
-// try cut short by the quit button is still scored and its feedback drawn.
+// The tries of one game. Deliberate (quit-try-scored): the end is tested only at the
+// bottom, so a try cut short by the quit button is still scored and its feedback drawn.
 void PlayTries() {
   do {
     ClearGuess(Game.SlotMarks, Game.Guess, SlotCount);
@@ -79,7 +79,8 @@ void MainBlock() {
   SeedRandomFromClock();
   ShowTitleScreen();
   if (MouseInstalled == 0) {
-    // Deliberate: written behind the title screen's last prompt, on the same line.
+    // Deliberate (no-mouse-same-line): written behind the title screen's last prompt,
+    // on the same line.
     WriteText(NoMouseMessage.View());
     WriteLine();
     IoCheck();

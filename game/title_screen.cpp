@@ -91,7 +91,8 @@ void ShowTitleScreen() {
   WriteText(NamePrompt.View());
   IoCheck();
   Narrate(NamePrompt);
-  // Deliberate: the prompt's 8 letters are not enforced; the whole line is the name.
+  // Deliberate (name-not-cut): the prompt's 8 letters are not enforced; the whole
+  // line is the name.
   ReadLine(Game.PlayerName, 255);
   IoCheck();
   EndIfClosed();
@@ -101,8 +102,9 @@ void ShowTitleScreen() {
   WriteText(FinalPrompt.View());
   IoCheck();
   Narrate(FinalPrompt);
-  // Deliberate: a key without a character is tested code by code, so Home and
-  // Ctrl+F10, whose scan codes are those of "G" and "g", choose the list too.
+  // Deliberate (title-list-keys): a key without a character is tested code by code,
+  // so Home and Ctrl+F10, whose scan codes are those of "G" and "g", choose the list
+  // too.
   std::uint8_t key = 0;
   do {
     key = GetKey();

@@ -84,7 +84,8 @@ void PutBytes(std::string_view bytes) {
           NewLine(screen);
           break;
         case keys::kBackspace:
-          // Deliberate: a written backspace only moves left, and never back onto the row before.
+          // Deliberate (backspace-in-row): a written backspace only moves left, and never
+          // back onto the row before.
           if (screen.cursor_column > 0) --screen.cursor_column;
           break;
         default:
@@ -103,8 +104,8 @@ void PutBytes(std::string_view bytes) {
       *cell++ = {static_cast<std::uint8_t>(bytes[k]), console.attribute};
     screen.cursor_column += static_cast<int>(end - i);
     if (screen.cursor_column == kTextColumns) {
-      // Deliberate: the cursor moves on at once, so a line end right after a
-      // row filled to column 80 leaves an empty row.
+      // Deliberate (wrap-at-once): the cursor moves on at once, so a line end right
+      // after a row filled to column 80 leaves an empty row.
       screen.cursor_column = 0;
       NewLine(screen);
     }
@@ -112,7 +113,8 @@ void PutBytes(std::string_view bytes) {
   }
 }
 
-// Ctrl-Break is honoured at the next console read or write.
+// Deliberate (break-at-text): Ctrl-Break is honoured only at the next console read
+// or write, so the board and the dialogs play on until a text screen.
 void CheckBreak() {
   if (!BreakPending()) return;
   PutBytes("^C\r\n");

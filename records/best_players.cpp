@@ -23,8 +23,8 @@ constexpr Cp437Text Prompt{"Oprime <Enter> para jugar, o <S> para salir del jueg
 using platform::keys::kEnter;
 using platform::keys::UpperCase;
 
-// Enter or S. Deliberate: a two-code key is tested code by code, so Delete and
-// Ctrl+Left, whose scan codes are those of "S" and "s", leave too.
+// Enter or S. Deliberate (list-leave-keys): a two-code key is tested code by code,
+// so Delete and Ctrl+Left, whose scan codes are those of "S" and "s", leave too.
 // The window's close answers as S.
 std::uint8_t WaitForEnterOrS() {
   for (;;) {
@@ -64,7 +64,7 @@ void ShowBestPlayers() {
     WriteText(EntrySeparator);
     WriteText(NameText(entry));
     IoCheck();
-    // Deliberate: the time overwrites a long name from column 45 on.
+    // Deliberate (time-over-name): the time overwrites a long name from column 45 on.
     const std::string text = TimeText(UnpackFields(entry.Time));
     MoveCursor(45, row);
     WriteText(text);

@@ -19,7 +19,8 @@ std::uint16_t LowerHalf(PackedTime stamp) {
 }  // namespace
 
 PackedTime PackFields(const TimeFields& fields) {
-  // Deliberate: the fields are added, not masked, in 16-bit arithmetic that wraps.
+  // Deliberate (packing-adds): the fields are added, not masked, in 16-bit
+  // arithmetic that wraps.
   const auto upper =
       static_cast<std::uint16_t>((fields.Year - 1980U) * 512U + fields.Month * 32U + fields.Day);
   const auto lower =
@@ -48,8 +49,9 @@ std::string TimeText(const TimeFields& fields) {
 std::string FormatElapsed() {
   Game.StartStamp = PackFields(Game.StartTime);
   Game.EndStamp = PackFields(Game.EndTime);
-  // Deliberate: the time is a difference of packed fields, not of seconds, so a
-  // borrow from the minute shows 4 extra seconds and one from the hour 4 extra minutes.
+  // Deliberate (packed-difference): the time is a difference of packed fields, not of
+  // seconds, so a borrow from the minute shows 4 extra seconds and one from the hour 4
+  // extra minutes.
   auto elapsed =
       static_cast<std::uint32_t>(Game.EndStamp) - static_cast<std::uint32_t>(Game.StartStamp);
   // A game across midnight (or a clock set back) would come out negative and rank

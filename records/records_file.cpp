@@ -107,8 +107,8 @@ void LoadRecords(RecordTable& table, int count) {
 }
 
 void SortRecords(RecordTable& table) {
-  // Deliberate: a plain exchange sort with no second key; equal times are never
-  // exchanged, yet a run of them behind the new result changes its order.
+  // Deliberate (tie-order): a plain exchange sort with no second key; equal times are
+  // never exchanged, yet a run of them behind the new result changes its order.
   for (std::size_t i = 1; i <= TableSlots - 1; ++i) {
     for (std::size_t j = i + 1; j <= TableSlots; ++j) {
       if (table[j].Time < table[i].Time) std::swap(table[i], table[j]);
@@ -227,8 +227,8 @@ void SaveResult() {
   RecordTable table;
   table.fill(EmptyEntry);
   LoadRecords(table, TableSlots);
-  // Deliberate: the new result always replaces slot 11, so the eleventh stored
-  // result is lost at every win.
+  // Deliberate (eleventh-lost): the new result always replaces slot 11, so the
+  // eleventh stored result is lost at every win.
   SetName(table[TableSlots], Game.PlayerName);
   table[TableSlots].Time = Game.ElapsedStamp;
   SortRecords(table);

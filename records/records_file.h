@@ -19,7 +19,8 @@ inline constexpr int TableOffset = RecordSize;
 inline constexpr int TableBytes = TableSlots * RecordSize;
 inline constexpr int FilledFileLength = TableOffset + TableBytes;
 
-// The time of an empty entry: sorts behind every real result, shows as 31:63:62.
+// Deliberate (empty-place): the time of an empty entry sorts behind every real
+// result and shows as 31:63:62.
 inline constexpr PackedTime EmptyTime = 2147483647;
 
 // One entry, as in the file: Name as a length byte and 255 characters, then Time.

@@ -429,7 +429,8 @@ TEST_F(GameRun, AGamesTimeIsItsRealDurationWhenTheWallClockIsSteppedDuringIt) {
       {"daylight saving ends", {2, 30, 10, 0}, {1, 30, 40, 0}, 30'000, "0:0:30", 15},
       // Without it: 1:0:30.
       {"daylight saving starts", {1, 20, 0, 0}, {2, 20, 30, 0}, 30'000, "0:0:30", 15},
-      // Deliberate: across the hour (and midnight) the packed fields borrow, as always.
+      // Deliberate (packed-difference): across the hour (and midnight) the packed
+      // fields borrow, as always.
       {"across midnight", {23, 59, 50, 0}, {0, 0, 10, 0}, 20'000, "0:4:24", 140},
   };
   for (const Case& c : cases) {
