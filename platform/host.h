@@ -17,6 +17,9 @@ struct TimeOfDay {
   std::uint16_t hundredths = 0;
 };
 
+// A wait's timeout that is none: the wait lasts until something happens.
+inline constexpr int kWaitForever = -1;
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -38,8 +41,14 @@ class Host {
   virtual void Present(const Screen& screen, bool cursor_on) = 0;
 
   // Moves pending input into the input queues (input.h); when there is none,
-  // blocks for at most timeout_ms until some arrives. The only place that sleeps.
+  // blocks until some arrives, for at most timeout_ms unless that is
+  // kWaitForever. The only place that sleeps. A break or a close request
+  // from outside (a signal, the console) and a lost display end it too.
   virtual void WaitForInput(int timeout_ms) = 0;
+
+  // Whether the host shows the text cursor's blink by itself (the browser's
+  // page animates it), so that the wait need not wake for it.
+  virtual bool BlinksCursorItself() const { return false; }
 
   // Local time of day.
   virtual TimeOfDay Now() = 0;

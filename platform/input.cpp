@@ -26,9 +26,6 @@ constexpr std::size_t kKeyQueueLimit = 256;
 constexpr std::size_t kMouseQueueLimit = 64;
 constexpr std::size_t kMouseQueueHardLimit = 4096;
 
-// A wait never lasts longer than this, so that a break posted by a signal handler
-// is seen soon even by a host that cannot be woken.
-constexpr int kMaxWaitMs = 100;
 // Half a period of the text cursor's blink.
 constexpr std::uint64_t kBlinkHalfPeriodMs = 267;
 
@@ -196,9 +193,11 @@ bool CloseAskedNoClickWaiting() { return close_requested && mouse_queue.Empty();
 void AwaitInput() {
   Screen& screen = TheScreen();
   Host& host = CurrentHost();
-  int timeout_ms = kMaxWaitMs;
+  // Nothing but input (and a signal or a lost display, which hosts turn into
+  // a wake-up) ends a wait: a screen left alone costs nothing.
+  int timeout_ms = kWaitForever;
   bool present = screen.changed;
-  if (screen.cursor_wanted) {
+  if (screen.cursor_wanted && !host.BlinksCursorItself()) {
     const std::uint64_t now_ms = host.TicksMs();
     if (!blink.active) {
       // The cursor shows at once when a wait begins, then blinks.
@@ -209,8 +208,8 @@ void AwaitInput() {
       blink.next_toggle_ms = now_ms + kBlinkHalfPeriodMs;
       present = true;
     }
-    timeout_ms = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(timeout_ms),
-                                                          blink.next_toggle_ms - now_ms));
+    // Asleep exactly until the next toggle.
+    timeout_ms = static_cast<int>(blink.next_toggle_ms - now_ms);
   } else if (blink.active) {
     blink = {};
     present = true;

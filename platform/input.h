@@ -34,7 +34,8 @@ struct PointerState {
 PointerState PointerNow();
 
 // Hosts deliver input with these, from the game's own thread (inside
-// WaitForInput); only PostBreak may also be called from a signal handler.
+// WaitForInput); only PostBreak may also be called from another thread or a
+// signal handler, and its host then wakes the wait.
 // At most 256 keys wait (more than a whole line and its Enter); further ones are dropped.
 // Consecutive moves are merged; presses and releases are kept one by one.
 // While the screen's boxes answer keys (key_targets.h), the keys that choose
@@ -63,9 +64,9 @@ bool CloseRequested();  // latched: once asked, it stays asked
 bool BreakPending();
 
 // The one wait: presents the screen when it changed (or the cursor blinked),
-// then lets the host block until input arrives or a short time has passed
-// (at most 100 ms, less when the cursor's next blink is due). Every wait of the
-// platform goes through here; nothing else sleeps.
+// then lets the host block until input arrives, or on a text screen until the
+// cursor's next blink is due (unless the host blinks it itself). Every wait of
+// the platform goes through here; nothing else sleeps.
 void AwaitInput();
 
 // Back to the state of a fresh process (tests).

@@ -139,7 +139,7 @@ TEST_F(InputTest, CloseRequestIsLatched) {
   EXPECT_TRUE(platform::CloseRequested());
 }
 
-TEST_F(InputTest, WaitPresentsOnlyAChangedScreen) {
+TEST_F(InputTest, WaitPresentsOnlyAChangedScreenAndHasNoTimeoutWithoutACursor) {
   host.MouseMove(1, 1).MouseMove(2, 2).MouseMove(3, 3);
   platform::AwaitInput();  // a fresh screen counts as changed
   EXPECT_EQ(host.PresentCount(), 1);
@@ -150,23 +150,41 @@ TEST_F(InputTest, WaitPresentsOnlyAChangedScreen) {
   WriteText('x');
   platform::AwaitInput();
   EXPECT_EQ(host.PresentCount(), 2);
-  for (const int timeout : host.timeouts) EXPECT_EQ(timeout, 100);
+  // Nothing but input is waited for: no wait wakes by itself.
+  EXPECT_EQ(host.timeouts, (std::vector<int>(3, platform::kWaitForever)));
 }
 
-TEST_F(InputTest, CursorBlinksEvery267MsWhileTheConsoleWaits) {
+TEST_F(InputTest, CursorWaitSleepsExactlyUntilEachToggleOf267Ms) {
   ConsoleStartup();
+  host.SetTicks(1000);
   host.MouseMove(100, 100);
-  platform::AwaitInput();  // leaves the start-up screen presented; ticks now 100
+  platform::AwaitInput();  // leaves the start-up screen presented
   host.presents.clear();
   host.timeouts.clear();
-  for (int i = 0; i < 6; ++i) host.MouseMove(i, i);  // input the console does not take
+  // Input the console does not take, arriving between the toggles.
+  host.MouseMove(1, 1).Ticks(1100).MouseMove(2, 2).Ticks(1300).MouseMove(3, 3).Ticks(1567);
   host.Key('k');
   EXPECT_EQ(GetKey(), 'k');
-  // The waits stop short at each toggle, so the blink keeps its pace.
-  EXPECT_EQ(host.timeouts, (std::vector<int>{100, 100, 67, 100, 100, 67, 100}));
-  const std::vector<RecordingHost::Frame> expected = {{100, true}, {367, false}, {634, true}};
+  // Shown at once, then each wait ends where the next toggle is due, so the
+  // blink keeps its pace however the input falls.
+  EXPECT_EQ(host.timeouts, (std::vector<int>{267, 167, 267, 267}));
+  const std::vector<RecordingHost::Frame> expected = {{1000, true}, {1300, false}, {1567, true}};
   EXPECT_EQ(host.presents, expected);
   EXPECT_FALSE(TheScreen().cursor_wanted);
+}
+
+// The browser's page blinks the cursor itself: its waits never wake for it.
+TEST_F(InputTest, AHostThatBlinksTheCursorItselfIsNeverWokenForIt) {
+  class BlinkingHost : public RecordingHost {
+   public:
+    bool BlinksCursorItself() const override { return true; }
+  } blinking;
+  blinking.Install();
+  ConsoleStartup();
+  blinking.MouseMove(1, 1).MouseMove(2, 2).Key('k');
+  EXPECT_EQ(GetKey(), 'k');
+  EXPECT_EQ(blinking.timeouts, (std::vector<int>(3, platform::kWaitForever)));
+  for (const RecordingHost::Frame& frame : blinking.presents) EXPECT_FALSE(frame.cursor_on);
 }
 
 TEST_F(InputTest, TypedTextArrivesAsCodePage437Keys) {

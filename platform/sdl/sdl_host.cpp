@@ -27,6 +27,7 @@
 #include "platform/sdl/bell_tone.h"
 #include "platform/sdl/frame_copy.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/system.h"
 
 namespace platform {
 namespace {
@@ -35,6 +36,11 @@ constexpr std::size_t kFramePixels = static_cast<std::size_t>(kScreenWidth) * kS
 // The layout of the palette's colours, 0x00RRGGBB in a 32-bit word.
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
 constexpr char kErrorBoxTitle[] = "Cromadivinata: error";
+// An open audio device keeps a thread of SDL's awake, so the bell's device is
+// closed this long after the last bell; a burst of bells keeps it open.
+constexpr std::uint64_t kBellKeptOpenMs = 2000;
+// How often a device that still plays after that is looked at again.
+constexpr int kBellRecheckMs = 100;
 
 // Set by Xlib's handlers when the display's connection breaks (the X server
 // ended); read on the game's thread, where Xlib calls them.
@@ -47,6 +53,15 @@ struct StartFailure {
 StartFailure StartFailureReason(const char* sdl_error);
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// Ends SDL's wait on the game's thread: a broken connection stays readable,
+// and SDL would wait on it again and again without returning.
+void WakeFromLostDisplay() {
+  display_connection_lost = true;
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
+
 // The window is open and its connection watched; before, a broken connection
 // is a failed start.
 bool display_watched = false;
@@ -69,12 +84,19 @@ int OnDisplayIoError(Display*) {
     std::fflush(nullptr);
     std::_Exit(short_of_means ? kNoMemoryExitCode : 0);
   }
-  display_connection_lost = true;
+  if (OnOutsideRequestThread()) {
+    // Its connection (SDL's second one, for waking the wait) broke with the
+    // display, and Xlib would end the process when this returns. The game's
+    // thread finds the break on its own connection and ends the run; this
+    // thread has nothing left to do.
+    for (;;) pause();
+  }
+  WakeFromLostDisplay();
   return 0;
 }
 // Returning, instead of Xlib's exit(1), lets the run go on without the display
 // to its end, so that a win waiting in its dialog is still filed.
-void OnDisplayIoErrorExit(Display*, void*) { display_connection_lost = true; }
+void OnDisplayIoErrorExit(Display*, void*) { WakeFromLostDisplay(); }
 
 using GetWindowAttributes = decltype(&XGetWindowAttributes);
 using SetIoErrorHandler = decltype(&XSetIOErrorHandler);
@@ -305,8 +327,7 @@ SdlHost::SdlHost() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // A windowed game has no reason to switch the desktop's compositing off.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  CatchInterruptSignal();
-  CatchCloseSignals();
+  CatchOutsideRequests();
   CatchDisplayErrors();
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -314,6 +335,7 @@ SdlHost::SdlHost() {
     return;
   }
   sdl_started_ = true;
+  WakeSdlWaits(true);
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view driver_name = driver != nullptr ? driver : "";
   // SDL falls back to these when no display can be reached; they show nothing.
@@ -426,9 +448,24 @@ void SdlHost::Beep() {
   // stack up to ring on for seconds.
   if (SDL_GetQueuedAudioSize(audio_device_) > 0) return;
   SDL_QueueAudio(audio_device_, tone.data(), bytes);
+  bell_close_ms_ = SteadyMs() + kBellKeptOpenMs;
 }
 
-void SdlHost::Shutdown() {
+int SdlHost::WaitForBell(int timeout_ms) {
+  if (audio_device_ == 0) return timeout_ms;
+  const std::uint64_t now_ms = SteadyMs();
+  if (now_ms >= bell_close_ms_ && SDL_GetQueuedAudioSize(audio_device_) == 0) {
+    CloseBell();
+    return timeout_ms;
+  }
+  const int left_ms =
+      now_ms >= bell_close_ms_
+          ? kBellRecheckMs
+          : static_cast<int>(std::min<std::uint64_t>(bell_close_ms_ - now_ms, kBellKeptOpenMs));
+  return timeout_ms == kWaitForever ? left_ms : std::min(timeout_ms, left_ms);
+}
+
+void SdlHost::CloseBell() {
   if (audio_device_ != 0) {
     SDL_CloseAudioDevice(audio_device_);
     audio_device_ = 0;
@@ -437,6 +474,10 @@ void SdlHost::Shutdown() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_started_ = false;
   }
+}
+
+void SdlHost::Shutdown() {
+  CloseBell();
   if (renderer_ != nullptr) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -452,6 +493,7 @@ void SdlHost::Shutdown() {
     window_ = nullptr;
   }
   if (sdl_started_) {
+    WakeSdlWaits(false);
     SDL_Quit();
     sdl_started_ = false;
   }
@@ -643,6 +685,7 @@ void SdlHost::WaitForInput(int timeout_ms) {
     return;
   }
   if (CloseRequested()) timeout_ms = 0;  // the screens leave without waiting
+  timeout_ms = WaitForBell(timeout_ms);
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
     Handle(event);

@@ -69,6 +69,11 @@ class SdlHost final : public Host {
   void NoteStartFailure();
   void ShowReportBox(int code);
 
+  // The wait's timeout, shortened so that the bell's device closes once it
+  // has been quiet for a while.
+  int WaitForBell(int timeout_ms);
+  void CloseBell();
+
   void Handle(const SDL_Event& event);
   void HandleKey(const SDL_Event& event);
   void HandleText(const char* utf8);
@@ -103,6 +108,7 @@ class SdlHost final : public Host {
   int window_height_ = 0;
   // The bell's audio device, opened at the first bell (0: not opened yet).
   std::uint32_t audio_device_ = 0;
+  std::uint64_t bell_close_ms_ = 0;  // on the steady clock (SteadyMs)
   bool audio_failed_ = false;
   bool audio_started_ = false;
   bool sdl_started_ = false;

@@ -12,14 +12,21 @@ struct SDL_Window;
 
 namespace platform {
 
-// An interrupt from outside the window (Ctrl+C in the terminal) becomes a Ctrl-Break.
-void CatchInterruptSignal();
-// A request from outside to end (SIGTERM and SIGHUP; on Windows the console's
-// close, a log-off or a shut-down) becomes the window's close request.
-void CatchCloseSignals();
-// Whether such a request came since the last call; the game's thread turns it
-// into the close request.
+// Requests from outside the window: an interrupt (SIGINT, Ctrl+C or
+// Ctrl+Break in the console) becomes a Ctrl-Break; a request to end (SIGTERM
+// and SIGHUP; on Windows the console's close, a log-off or a shut-down)
+// becomes the window's close request. Each wakes the wait at once. On POSIX
+// systems the signals are taken by a thread of their own, so this must come
+// before any other thread starts (before SDL_Init).
+void CatchOutsideRequests();
+// Whether a request to end came since the last call; the game's thread turns
+// it into the close request.
 bool CloseSignalled();
+// Whether this is the thread that takes the requests from outside (POSIX).
+bool OnOutsideRequestThread();
+// From now on (on) or no longer (off, before SDL_Quit), a request from
+// outside also pushes an SDL event, which ends SDL's wait.
+void WakeSdlWaits(bool on);
 // The run's exit code is decided (its report is on show): a request from outside
 // then ends the process at once with it.
 void DecideExitCode(int code);
@@ -30,8 +37,8 @@ void EndBoxWithProcess();
 // closed it: Windows' own box, or SDL's with the text wrapped to fit a screen
 // (SDL's X11 box does not wrap). Returns why it could not be shown, or nothing.
 std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string& text);
-// Sleeps at most timeout_ms with no window to wait on; an interrupt or a close
-// request ends it early.
+// Sleeps at most timeout_ms (kWaitForever: without limit) with no window to
+// wait on; an interrupt or a close request ends it early.
 void SleepWithoutWindow(int timeout_ms);
 // Whether an SDL key code is the Pause key (Ctrl+Pause is the game's Ctrl-Break).
 bool IsPauseKey(int keycode, bool ctrl);

@@ -1,17 +1,21 @@
-// The SDL host's system needs on POSIX systems (Linux): signals, sleep, clock,
-// the error box.
+// The SDL host's system needs on POSIX systems (Linux): signals and the thread
+// that takes them, sleep, clock, the error box.
 #include <SDL.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 #if defined(__linux__)
-#include <pthread.h>
 #include <sys/prctl.h>
 #endif
 
@@ -22,30 +26,63 @@
 namespace platform {
 namespace {
 
-extern "C" void OnInterruptSignal(int) { PostBreak(); }
+constexpr int kOutsideSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A handler may only touch a lock-free atomic: the game's thread turns it into
-// the request after its wait, which a signal cuts short or which lasts at most
-// 100 ms anyway.
 std::atomic<bool> close_signalled{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-volatile sig_atomic_t decided_exit_code = -1;
+std::atomic<int> decided_exit_code{-1};
+// The signals' thread writes a byte here to end a sleep without a window.
+int wake_pipe[2] = {-1, -1};
+// Guards the SDL event pushed by the signals' thread against SDL_Quit.
+std::mutex sdl_wake_lock;
+bool sdl_wakes = false;
+thread_local bool on_signals_thread = false;
 // SDL's X11 box is as wide as its longest line: lines of this many characters
 // of its font fit a screen of 640 pixels.
 constexpr std::size_t kBoxColumns = 72;
 
-extern "C" void OnCloseSignal(int) {
-  if (decided_exit_code >= 0) _exit(decided_exit_code);
-  close_signalled.store(true, std::memory_order_relaxed);
+sigset_t OutsideSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kOutsideSignals) sigaddset(&set, signal);
+  return set;
 }
 
-// Interrupted system calls are restarted: the handlers only post or note.
-void Catch(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+void WakeWaits() {
+  const char byte = 0;
+  // A full pipe already holds a wake-up.
+  [[maybe_unused]] const ssize_t written = ::write(wake_pipe[1], &byte, 1);
+  const std::lock_guard<std::mutex> hold(sdl_wake_lock);
+  if (!sdl_wakes) return;
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
+
+// The signals are blocked in every thread and taken here one by one, so that
+// the game's thread is woken from any wait, SDL's included, without a handler
+// that could only set a flag.
+void* TakeOutsideSignals(void*) {
+  on_signals_thread = true;
+  const sigset_t set = OutsideSignalSet();
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&set, &signal) != 0) continue;
+    if (signal == SIGINT) {
+      PostBreak();
+    } else {
+      const int code = decided_exit_code.load();
+      if (code >= 0) _exit(code);  // the report is on show: nothing is left to do
+      close_signalled.store(true);
+    }
+    WakeWaits();
+  }
+  return nullptr;
+}
+
+// A child (SDL's X11 message box) takes the signals as a process normally does.
+extern "C" void UnblockOutsideSignalsInChild() {
+  const sigset_t set = OutsideSignalSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 #if defined(__linux__)
@@ -58,17 +95,35 @@ extern "C" void AfterForkInChild() {
 
 }  // namespace
 
-void CatchInterruptSignal() { Catch(SIGINT, OnInterruptSignal); }
-
-// SIGTERM and SIGHUP: a log-out, kill, a closed terminal.
-void CatchCloseSignals() {
-  Catch(SIGTERM, OnCloseSignal);
-  Catch(SIGHUP, OnCloseSignal);
+void CatchOutsideRequests() {
+  if (wake_pipe[0] >= 0) return;
+  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  const sigset_t set = OutsideSignalSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  pthread_atfork(nullptr, nullptr, UnblockOutsideSignalsInChild);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  // It only waits and posts: a small stack is plenty.
+  pthread_attr_setstacksize(&attributes, std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024));
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, TakeOutsideSignals, nullptr) != 0) {
+    // Without the thread the signals end the process as they would any other.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
+  pthread_attr_destroy(&attributes);
 }
 
-bool CloseSignalled() { return close_signalled.exchange(false, std::memory_order_relaxed); }
+bool CloseSignalled() { return close_signalled.exchange(false); }
 
-void DecideExitCode(int code) { decided_exit_code = code; }
+bool OnOutsideRequestThread() { return on_signals_thread; }
+
+void WakeSdlWaits(bool on) {
+  const std::lock_guard<std::mutex> hold(sdl_wake_lock);
+  sdl_wakes = on;
+}
+
+void DecideExitCode(int code) { decided_exit_code.store(code); }
 
 void EndBoxWithProcess() {
 #if defined(__linux__)
@@ -85,8 +140,13 @@ std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string
 }
 
 void SleepWithoutWindow(int timeout_ms) {
-  // Nothing can arrive but a signal, which ends the sleep early.
-  poll(nullptr, 0, timeout_ms);
+  // Nothing can arrive but a request from outside, which writes to the pipe.
+  pollfd wake{wake_pipe[0], POLLIN, 0};
+  if (poll(&wake, wake_pipe[0] >= 0 ? 1 : 0, timeout_ms) > 0) {
+    char bytes[16];
+    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+  }
 }
 
 bool IsPauseKey(int keycode, bool) { return keycode == SDLK_PAUSE; }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/input.h"
@@ -19,7 +20,18 @@ std::atomic<bool> close_signalled{false};
 std::atomic<int> decided_exit_code{-1};
 // Set by a console event, to end a sleep without a window early.
 HANDLE wake_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-bool closes_caught = false;
+// Guards the SDL event pushed by the console's thread against SDL_Quit.
+std::mutex sdl_wake_lock;
+bool sdl_wakes = false;
+
+void WakeWaits() {
+  SetEvent(wake_event);
+  const std::lock_guard<std::mutex> hold(sdl_wake_lock);
+  if (!sdl_wakes) return;
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
 
 // Only a game started from a console gets these; they run on a thread of their own.
 BOOL WINAPI OnConsoleControl(DWORD event) {
@@ -31,24 +43,28 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      if (!closes_caught) return FALSE;
       if (decided_exit_code.load() >= 0) ExitProcess(static_cast<UINT>(decided_exit_code.load()));
       close_signalled.store(true);
       break;
     default:
       return FALSE;
   }
-  SetEvent(wake_event);
+  WakeWaits();
   return TRUE;
 }
 
 }  // namespace
 
-void CatchInterruptSignal() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
-
-void CatchCloseSignals() { closes_caught = true; }
+void CatchOutsideRequests() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 bool CloseSignalled() { return close_signalled.exchange(false); }
+
+bool OnOutsideRequestThread() { return false; }
+
+void WakeSdlWaits(bool on) {
+  const std::lock_guard<std::mutex> hold(sdl_wake_lock);
+  sdl_wakes = on;
+}
 
 void DecideExitCode(int code) { decided_exit_code.store(code); }
 
@@ -75,7 +91,7 @@ std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string
 }
 
 void SleepWithoutWindow(int timeout_ms) {
-  WaitForSingleObject(wake_event, static_cast<DWORD>(timeout_ms));
+  WaitForSingleObject(wake_event, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
 }
 
 // Windows turns Ctrl+Pause into its own Ctrl+Break key (VK_CANCEL), and Wine

@@ -24,6 +24,8 @@ class WebHost final : public Host {
   bool HasPointerService() const override { return true; }
   void Present(const Screen& screen, bool cursor_on) override;
   void WaitForInput(int timeout_ms) override;
+  // The page's cursor blinks by a CSS animation.
+  bool BlinksCursorItself() const override { return true; }
   TimeOfDay Now() override;
   void Beep() override;
   // A line of the narration, for a screen reader: into the page's live region.

@@ -2,19 +2,19 @@
 // and of the browser, linked into the program (the C++ declares them extern "C").
 // Those that wait yield to the browser through Asyncify.
 mergeInto(LibraryManager.library, {
-  // Sleeps until an input event calls the wake-up, or the time is up. Only a
-  // timer and the next event end it: an idle tab costs nothing in between.
+  // Sleeps until an input event calls the wake-up, or the time is up; a
+  // negative time is none, and no timer is set: an idle tab costs nothing.
   WebSleepUntilInput: function (timeout_ms) {
     return Asyncify.handleSleep((wakeUp) => {
       let done = false;
       const finish = () => {
         if (done) return;
         done = true;
-        clearTimeout(timer);
+        if (timer !== null) clearTimeout(timer);
         Module.cromaWake = null;
         wakeUp();
       };
-      const timer = setTimeout(finish, timeout_ms);
+      const timer = timeout_ms >= 0 ? setTimeout(finish, timeout_ms) : null;
       // An event wakes the game once its handler has returned: the program
       // must not resume while the handler is still inside it.
       Module.cromaWake = () => queueMicrotask(finish);
