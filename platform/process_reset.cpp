@@ -1,8 +1,6 @@
 // The one list of the platform modules' process state.
 #include "platform/process_reset.h"
 
-#include <memory>
-
 #include "platform/console.h"
 #include "platform/error_explanation.h"
 #include "platform/files.h"
@@ -17,11 +15,7 @@
 namespace platform {
 
 void ResetPlatformProcess() {
-  // Made afresh in place: assigning a temporary would put the whole picture on
-  // the stack, which a process short of memory may not have.
-  Screen& screen = TheScreen();
-  std::destroy_at(&screen);
-  std::construct_at(&screen);
+  ResetScreen();
   ResetGraphics();
   ResetConsole();
   ResetConcern();

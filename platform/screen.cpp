@@ -2,9 +2,11 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "platform/fonts.h"
@@ -177,9 +179,31 @@ void RenderCell(const Screen& screen, bool cursor_on, const Colours<Pixel>& pale
 
 }  // namespace
 
+namespace {
+
+// Its first state is in the program's image: a process that never draws in
+// graphics mode never touches the picture's pages.
+constinit Screen the_screen;
+
+// Until the screen is first handed out it is as the process started it, and a
+// reset need not write its 0.3 MB picture (a fresh process would fault every
+// page of it in, for zeros it already holds). Once handed out, a reference may
+// be kept anywhere, so every later reset makes it afresh.
+constinit std::atomic<bool> handed_out{false};
+
+}  // namespace
+
 Screen& TheScreen() {
-  static Screen screen;
-  return screen;
+  handed_out.store(true, std::memory_order_relaxed);
+  return the_screen;
+}
+
+void ResetScreen() {
+  if (!handed_out.load(std::memory_order_relaxed)) return;
+  // Made afresh in place: assigning a temporary would put the whole picture on
+  // the stack, which a process short of memory may not have.
+  std::destroy_at(&the_screen);
+  std::construct_at(&the_screen);
 }
 
 void RenderFrame(const Screen& screen, bool cursor_on, std::span<std::uint32_t> rgb,

@@ -76,6 +76,10 @@ struct Screen {
 // The one screen of the process.
 Screen& TheScreen();
 
+// The screen back to its state at the start of a process. One that TheScreen
+// never handed out is still in it and is left untouched.
+void ResetScreen();
+
 // What a host shows over the game's picture, never part of it: the picture
 // dumps and the golden files are rendered with none.
 enum class FrameOverlay : std::uint8_t {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -154,5 +160,42 @@ TEST(ProcessReset, ClearsTheStateOfEveryModule) {
   EXPECT_FALSE(Game.QuitRequested);
   ResetProcess();
 }
+
+TEST(ProcessReset, ClearsAScreenKeptByReferenceAcrossResets) {
+  platform::Screen& kept = TheScreen();
+  ResetProcess();
+  // Drawn into only through the reference the first reset did not take back.
+  kept.mode = platform::DisplayMode::kGraphics;
+  kept.Pixel(platform::kScreenWidth - 1, platform::kScreenHeight - 1) = 12;
+  kept.Cell(79, 24).character = 'z';
+  kept.cursor_row = 24;
+  ResetProcess();
+  EXPECT_EQ(kept.mode, platform::DisplayMode::kText);
+  EXPECT_EQ(kept.Pixel(platform::kScreenWidth - 1, platform::kScreenHeight - 1), 0);
+  EXPECT_EQ(kept.Cell(79, 24).character, ' ');
+  EXPECT_EQ(kept.cursor_row, 0);
+}
+
+#if defined(__unix__)
+// The first reset of a fresh process writes none of the picture's pages, which
+// it would only fault in to zero them again; a child process of its own, so
+// that nothing of this one has handed the screen out yet.
+TEST(ProcessReset, FirstResetOfAFreshProcessLeavesThePictureUntouched) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr long kPicturePages = platform::kScreenWidth * platform::kScreenHeight / 4096;
+  EXPECT_EXIT(
+      {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        ResetProcess();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const long faults = after.ru_minflt - before.ru_minflt;
+        std::fprintf(stderr, "page faults in the first reset: %ld\n", faults);
+        std::_Exit(faults < kPicturePages / 2 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "page faults in the first reset");
+}
+#endif
 
 }  // namespace
