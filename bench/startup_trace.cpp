@@ -73,6 +73,8 @@ auto Traced(const char* name, int& calls, Call call) {
     return Traced(#name, calls, [&] { return real arguments; });       \
   }
 
+// The first hint parts a program's own start from its host's setting-up.
+CROMADIVINATA_TRACED(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
 CROMADIVINATA_TRACED(int, SDL_Init, (Uint32 flags), (flags))
 CROMADIVINATA_TRACED(int, SDL_GetDisplayUsableBounds, (int index, SDL_Rect* rect), (index, rect))
 CROMADIVINATA_TRACED(SDL_Window*, SDL_CreateWindow,
