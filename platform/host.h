@@ -1,5 +1,6 @@
 // The small interface between the platform layer and whatever shows the screen
-// and delivers input: the SDL window, or the scripted host of the tests.
+// and delivers input: the SDL window (desktop and Windows), the scripted host
+// of the tests, or the browser page (platform/web/).
 #pragma once
 
 #include <cstdint>
