@@ -43,7 +43,7 @@ class BestPlayers : public ::testing::Test {
     ConsoleStartup();
     Game.ShowBestRequested = true;
   }
-  platform::ScriptedHost& host() { return *owned_host; }
+  platform::ScriptedHost& Host() { return *owned_host; }
 
   // Shows the screen; the test's steps must end it.
   void Show() { ShowBestPlayers(); }
@@ -57,7 +57,7 @@ TEST_F(BestPlayers, RowsShowNumberNameAndTimeOverwritingALongName) {
                                 Entry("Bernardo", 2112), Entry("", 31), Entry("x", 40),
                                 Entry("x", 41), Entry("x", 42), Entry("x", 43), Entry("x", 44),
                                 Entry(platform::Utf8ToCp437("Décimo"), 45), Entry("Hidden", 46)}));
-  host().Type("\n");
+  Host().Type("\n");
   Show();
   EXPECT_EQ(Row(1), std::string(29, ' ') + "LOS MEJORES JUGADORES");
   EXPECT_EQ(Row(2), std::string(80, '-'));
@@ -78,7 +78,7 @@ TEST_F(BestPlayers, RowsShowNumberNameAndTimeOverwritingALongName) {
 }
 
 TEST_F(BestPlayers, WithoutAFileTenEmptyEntriesAndAnEmptyFileCreated) {
-  host().Type("\n");
+  Host().Type("\n");
   Show();
   for (int n = 1; n <= 10; ++n) {
     const std::string number = std::to_string(n) + ".-  ";
@@ -125,11 +125,11 @@ TEST_F(BestPlayers, EnterPlaysOnSLeavesOtherKeysIgnoredCodeByCode) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    c.keys(host());
+    c.keys(Host());
     Show();
     EXPECT_EQ(Game.QuitRequested, c.quits);
     EXPECT_FALSE(Game.ShowBestRequested);
-    EXPECT_EQ(host().PendingSteps(), c.left);
+    EXPECT_EQ(Host().PendingSteps(), c.left);
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(BestPlayers, FileIsUnlockedWhileTheScreenWaitsAndNeverWritten) {
   const auto before = Image({Entry("Ana", 14)});
   WriteFile("lista.dat", before);
   bool other_could_lock = false;
-  host().OnScriptEnd([&](platform::ScriptedHost& h) {
+  Host().OnScriptEnd([&](platform::ScriptedHost& h) {
     // Another game saving now must get its exclusive lock at once.
     test_support::OtherOpen other("lista.dat");
     other_could_lock = other.Lock(true, false);
@@ -155,7 +155,7 @@ TEST_F(BestPlayers, ScreenWaitsForALockHeldByASave) {
   test_support::OtherOpen other("lista.dat");
   ASSERT_TRUE(other.Lock(true, true));
   SetRecordsLockTimeout_ms(200);
-  host().Key('\r');
+  Host().Key('\r');
   EXPECT_EQ(platform::RunToEnd([] { ShowBestPlayers(); }), 5);
   SetRecordsLockTimeout_ms(5000);
 }

@@ -19,9 +19,9 @@
 
 namespace {
 
-using test_support::EmptyButton;
+using test_support::kEmptyButton;
+using test_support::kQuitButton;
 using test_support::PaletteSquare;
-using test_support::QuitButton;
 
 class Board : public ::testing::Test {
  protected:
@@ -270,9 +270,9 @@ TEST_F(Board, ClickCountsWhereTheLeftButtonIsReleased) {
   host.Press(1, square3.x, square3.y)
       .Press(2, square3.x, square3.y)
       .Release(2, square3.x, square3.y);
-  host.Release(1, EmptyButton.x, EmptyButton.y);
+  host.Release(1, kEmptyButton.x, kEmptyButton.y);
   test_support::ClickAt(host, PaletteSquare(8));
-  test_support::ClickAt(host, EmptyButton);
+  test_support::ClickAt(host, kEmptyButton);
   test_support::ClickAt(host, PaletteSquare(1));
   ReadGuess(Game.Guess, SlotCount);
   EXPECT_EQ(Game.Guess, (PegRow{6, EmptyPeg, 8, EmptyPeg, 1}));
@@ -291,7 +291,7 @@ TEST_F(Board, QuitButtonEndsTheTryAtOnceKeepingTheChosenSlots) {
   DrawBoard();
   ClearGuess(Game.SlotMarks, Game.Guess, SlotCount);
   test_support::ClickAt(host, PaletteSquare(2));
-  test_support::ClickAt(host, QuitButton);
+  test_support::ClickAt(host, kQuitButton);
   ReadGuess(Game.Guess, SlotCount);
   EXPECT_TRUE(Game.QuitRequested);
   EXPECT_EQ(Game.Guess, (PegRow{2, NoPeg, NoPeg, NoPeg, NoPeg}));
@@ -302,7 +302,7 @@ TEST_F(Board, QuitButtonEndsTheTryAtOnceKeepingTheChosenSlots) {
 TEST_F(Board, WindowCloseActsAsTheQuitButton) {
   DrawBoard();
   ClearGuess(Game.SlotMarks, Game.Guess, SlotCount);
-  test_support::ClickAt(host, EmptyButton);
+  test_support::ClickAt(host, kEmptyButton);
   host.Press(1, 575, 25).Close();
   ReadGuess(Game.Guess, SlotCount);
   EXPECT_TRUE(Game.QuitRequested);

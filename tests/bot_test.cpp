@@ -20,14 +20,14 @@ namespace {
 using platform::ScriptedHost;
 using test_support::StoredEntry;
 
-constexpr int Values = 9;
-constexpr int Codes = Values * Values * Values * Values * Values;
+constexpr int kValues = 9;
+constexpr int kCodes = kValues * kValues * kValues * kValues * kValues;
 
 PegRow Decode(int index) {
   PegRow row{};
   for (auto& slot : row) {
-    slot = static_cast<PegCode>(index % Values);
-    index /= Values;
+    slot = static_cast<PegCode>(index % kValues);
+    index /= kValues;
   }
   return row;
 }
@@ -59,8 +59,8 @@ struct Bot {
 
   void NewGame() {
     candidates.clear();
-    candidates.reserve(Codes);
-    for (int i = 0; i < Codes; ++i) candidates.push_back(Decode(i));
+    candidates.reserve(kCodes);
+    for (int i = 0; i < kCodes; ++i) candidates.push_back(Decode(i));
     tries = 0;
   }
 
@@ -95,8 +95,8 @@ struct Bot {
       host.Clock(hour, minute, second, 0);
       this_game_stamp_lower = Packed(hour, minute, second);
       NewGame();
-      test_support::ClickAt(host, games_in_run < games_per_run ? test_support::PlayAgainButton
-                                                               : test_support::LeaveButton);
+      test_support::ClickAt(host, games_in_run < games_per_run ? test_support::kPlayAgainButton
+                                                               : test_support::kLeaveButton);
       return true;
     }
     if (tries > 0) {
@@ -127,8 +127,8 @@ TEST(Bot, WinsMostGamesAndTheFileKeepsTheTenBestInOrder) {
   Bot bot;
   bot.rng.seed(7);
   bot.games_per_run = 5;
-  constexpr int Runs = 10;
-  for (int run = 0; run < Runs; ++run) {
+  constexpr int kRuns = 10;
+  for (int run = 0; run < kRuns; ++run) {
     test_support::StartFreshRun(host);
     bot.name = "Bot " + std::to_string(run + 1);
     bot.games_in_run = 0;
@@ -148,7 +148,7 @@ TEST(Bot, WinsMostGamesAndTheFileKeepsTheTenBestInOrder) {
 
   RecordProperty("wins", bot.wins);
   RecordProperty("games", bot.games);
-  EXPECT_EQ(bot.games, Runs * bot.games_per_run);
+  EXPECT_EQ(bot.games, kRuns * bot.games_per_run);
   EXPECT_GE(bot.wins, bot.games * 9 / 10);
   // The ten best of all wins, best first; among equal times the file's order
   // is the sort's, so compare the times and check each entry is a real win.

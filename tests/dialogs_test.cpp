@@ -22,7 +22,7 @@
 
 namespace {
 
-using test_support::PlayAgainButton;
+using test_support::kPlayAgainButton;
 
 class Dialogs : public ::testing::Test {
  protected:
@@ -71,7 +71,7 @@ class Dialogs : public ::testing::Test {
   }
 
   std::unique_ptr<platform::ScriptedHost> owned_host;
-  platform::ScriptedHost& host() { return *owned_host; }
+  platform::ScriptedHost& Host() { return *owned_host; }
 };
 
 enum class Outcome { kPlayAgain, kBestPlayers, kLeave, kIgnored };
@@ -143,15 +143,15 @@ TEST_F(Dialogs, ButtonsAreTheInsidesOfTheirOutlinesJudgedAtTheRelease) {
       Fresh();
       Game.Attempt = 3;
       Game.QuitRequested = true;  // play again must clear it
-      c.steps(host());
+      c.steps(Host());
       // An ignored click leaves the dialog waiting: the play-again click after it ends the wait.
-      host().Click(PlayAgainButton.x, PlayAgainButton.y);
+      Host().Click(kPlayAgainButton.x, kPlayAgainButton.y);
       if (won) {
         ShowWinDialog();
       } else {
         ShowLossDialog();
       }
-      const bool ignored = host().PendingSteps() == 0;
+      const bool ignored = Host().PendingSteps() == 0;
       EXPECT_EQ(ignored, c.outcome == Outcome::kIgnored);
       const Outcome effect = ignored ? Outcome::kPlayAgain : c.outcome;
       EXPECT_EQ(Game.QuitRequested, effect != Outcome::kPlayAgain);
@@ -162,7 +162,7 @@ TEST_F(Dialogs, ButtonsAreTheInsidesOfTheirOutlinesJudgedAtTheRelease) {
 
 TEST_F(Dialogs, PlayAgainAfterALossKeepsTheBestPlayersRequest) {
   Game.ShowBestRequested = true;
-  host().Click(PlayAgainButton.x, PlayAgainButton.y);
+  Host().Click(kPlayAgainButton.x, kPlayAgainButton.y);
   ShowLossDialog();
   EXPECT_FALSE(Game.QuitRequested);
   EXPECT_TRUE(Game.ShowBestRequested);
@@ -181,7 +181,7 @@ TEST_F(Dialogs, ClosingTheWindowLeavesWhereverTheDialogWaits) {
       SCOPED_TRACE(std::string(won ? "win, " : "loss, ") + what);
       Fresh();
       Game.Attempt = 1;
-      steps(host());
+      steps(Host());
       if (won) {
         ShowWinDialog();
       } else {
@@ -189,19 +189,19 @@ TEST_F(Dialogs, ClosingTheWindowLeavesWhereverTheDialogWaits) {
       }
       EXPECT_TRUE(Game.QuitRequested);
       EXPECT_FALSE(Game.ShowBestRequested);
-      EXPECT_EQ(host().PendingSteps(), 0U);
+      EXPECT_EQ(Host().PendingSteps(), 0U);
     }
   }
 }
 
 TEST_F(Dialogs, ClickQueuedBeforeTheCloseStillCounts) {
-  host().Click(320, 265).Close();
+  Host().Click(320, 265).Close();
   ShowLossDialog();
   EXPECT_TRUE(Game.ShowBestRequested);
 }
 
 TEST_F(Dialogs, PanelAndButtonsAreFilledInsideTheirOutlinesAndDrawingIsRestored) {
-  host().Click(PlayAgainButton.x, PlayAgainButton.y);
+  Host().Click(kPlayAgainButton.x, kPlayAgainButton.y);
   ShowLossDialog();
   const platform::Screen& screen = platform::TheScreen();
   struct Probe {
@@ -242,8 +242,8 @@ TEST_F(Dialogs, WinStopsTheClockAndShowsTriesAndTime) {
     Game.StartTime.Hour = 10;
     Game.StartTime.Min = 15;
     Game.StartTime.Sec = 20;
-    host().SetClock(10, 15, 48, 37);
-    host().Click(PlayAgainButton.x, PlayAgainButton.y);
+    Host().SetClock(10, 15, 48, 37);
+    Host().Click(kPlayAgainButton.x, kPlayAgainButton.y);
     ShowWinDialog();
     EXPECT_EQ(Game.EndTime.Hour, 10);
     EXPECT_EQ(Game.EndTime.Min, 15);

@@ -168,7 +168,7 @@ TEST_F(ReportBox, AListaDatThatIsAFolderIsExplainedWithItsWholePath) {
 }
 
 TEST_F(ReportBox, AMissingDriverIsExplainedWithTheDriverFolder) {
-  const std::string directory = test_support::CopyOfDriverDirectory(scratch.path());
+  const std::string directory = test_support::CopyOfDriverDirectory(scratch.Path());
   std::filesystem::remove(directory + "EGAVGA.BGI");
   SetDriverDirectoryForTests(directory);
   test_support::AnswerTitleScreen(host, "Ana");

@@ -76,14 +76,14 @@ TEST_F(Win32Files, NamesAndTheDriverFolderGoThroughTheWideApi) {
       "A\xC3\xB1o \xC3\xB1"
       "and\xC3\xBA";  // "Año ñandú" in UTF-8
   std::filesystem::create_directory(platform::PathFromUtf8(folder));
-  EXPECT_TRUE(std::filesystem::exists(scratch.path() / L"A\u00F1o \u00F1and\u00FA"));
+  EXPECT_TRUE(std::filesystem::exists(scratch.Path() / L"A\u00F1o \u00F1and\u00FA"));
   const std::string name = folder + "/lista.dat";
   bool created = false;
   ASSERT_TRUE(platform::CreateNew(file, name.c_str(), created));
   EXPECT_TRUE(created);
   ASSERT_TRUE(platform::WriteAt(file, 0, std::array<std::uint8_t, 2>{1, 2}));
   platform::CloseFile(file);
-  EXPECT_EQ(std::filesystem::file_size(scratch.path() / L"A\u00F1o \u00F1and\u00FA" / L"lista.dat"),
+  EXPECT_EQ(std::filesystem::file_size(scratch.Path() / L"A\u00F1o \u00F1and\u00FA" / L"lista.dat"),
             2U);
   ASSERT_TRUE(platform::OpenExisting(file, name.c_str()));
 

@@ -30,7 +30,7 @@ using test_support::EnterTry;
 using test_support::FeedbackCount;
 using test_support::StoredEntry;
 
-constexpr std::string_view FinalPrompt =
+constexpr std::string_view kFinalPrompt =
     "Presiona <Enter> para continuar, o <G> para ver los ganadores ";
 
 PegRow Filled(PegCode value) { return {value, value, value, value, value}; }
@@ -89,7 +89,7 @@ TEST_F(GameRun, WonGameShowsTriesAndTimeAndTheListShowsTheNewEntry) {
         EXPECT_TRUE(test_support::ShowsStrokedText(screen, "SANS.CHR", 1, 135, 190, "Tiempo:", 10));
         EXPECT_TRUE(test_support::ShowsStrokedText(screen, "SANS.CHR", 1, 250, 190, "0:0:28", 10));
         EXPECT_FALSE(std::filesystem::exists("lista.dat"));  // filed after the dialog
-        ClickAt(h, test_support::BestPlayersButton);
+        ClickAt(h, test_support::kBestPlayersButton);
         return true;
       case 2: {
         EXPECT_EQ(screen.mode, platform::DisplayMode::kText);
@@ -97,7 +97,7 @@ TEST_F(GameRun, WonGameShowsTriesAndTimeAndTheListShowsTheNewEntry) {
         EXPECT_EQ(test_support::TextRow(screen, 4).substr(29, 8), "1.-  Ana");
         EXPECT_EQ(test_support::TextRow(screen, 4).substr(44, 7), "0:0:28 ");
         EXPECT_EQ(test_support::TextRow(screen, 6).substr(29, 24), "2.-            31:63:62 ");
-        std::vector<StoredEntry> expected(11, {"", test_support::EmptyRecordTime});
+        std::vector<StoredEntry> expected(11, {"", test_support::kEmptyRecordTime});
         expected[0] = {"Ana", 14};
         EXPECT_EQ(test_support::StoredEntries(), expected);
         EXPECT_EQ(std::filesystem::file_size("lista.dat"), 3120u);
@@ -132,7 +132,7 @@ TEST_F(GameRun, TenTriesWithoutAWinShowTheLossDialogOnceAfterTheTenthFeedback) {
       EXPECT_TRUE(shown.well_formed);
       EXPECT_EQ(shown.blacks, want.blacks);
       EXPECT_EQ(shown.whites, want.whites);
-      ClickAt(h, test_support::LeaveButton);
+      ClickAt(h, test_support::kLeaveButton);
       return true;
     }
     if (tries > 0) {
@@ -160,7 +160,7 @@ TEST_F(GameRun, WinOnTheTenthTryShowsTheWinDialogAloneAndFilesIt) {
     if (test_support::DialogShown(TheScreen())) {
       ++dialogs;
       EXPECT_TRUE(test_support::ShowsStrokedText(TheScreen(), "SANS.CHR", 1, 358, 170, "10", 10));
-      ClickAt(h, test_support::LeaveButton);
+      ClickAt(h, test_support::kLeaveButton);
       return true;
     }
     ++tries;
@@ -187,8 +187,8 @@ TEST_F(GameRun, QuitButtonMidTryEndsTheRunWithoutDialogOrFiling) {
     EXPECT_EQ(boards, 2);
     // One slot right, then the quit button: the try is still scored and drawn.
     const PegCode first = Game.SecretCode[0];
-    ClickAt(h, first == EmptyPeg ? test_support::EmptyButton : test_support::PaletteSquare(first));
-    ClickAt(h, test_support::QuitButton);
+    ClickAt(h, first == EmptyPeg ? test_support::kEmptyButton : test_support::PaletteSquare(first));
+    ClickAt(h, test_support::kQuitButton);
     cut_short = {first, NoPeg, NoPeg, NoPeg, NoPeg};
     return true;
   });
@@ -231,7 +231,7 @@ TEST_F(GameRun, ListFromTheTitleScreenThenEnterStartsAGameTimedFromItsOwnPass) {
     EXPECT_EQ(Game.Attempt, 1);
     EXPECT_EQ(Game.PegY, 24);
     EXPECT_FALSE(Game.ShowBestRequested);
-    ClickAt(h, test_support::QuitButton);
+    ClickAt(h, test_support::kQuitButton);
     return true;
   });
   EXPECT_EQ(RunGame(), 0);
@@ -267,7 +267,7 @@ TEST_F(GameRun, PlayAgainStartsAFreshBoardAndFilesEveryWinUnderTheOneName) {
         return true;
       case 1:
         h.Clock(11, 1, 0, 0);  // the next game starts here
-        ClickAt(h, test_support::PlayAgainButton);
+        ClickAt(h, test_support::kPlayAgainButton);
         return true;
       case 2:
         // A cleared board: no peg, no feedback, no panel; the first try again.
@@ -283,7 +283,7 @@ TEST_F(GameRun, PlayAgainStartsAFreshBoardAndFilesEveryWinUnderTheOneName) {
         return true;
       case 3:
         EXPECT_TRUE(test_support::ShowsStrokedText(screen, "SANS.CHR", 1, 250, 190, "0:0:10", 10));
-        ClickAt(h, test_support::LeaveButton);
+        ClickAt(h, test_support::kLeaveButton);
         return true;
       default:
         return false;
@@ -294,7 +294,7 @@ TEST_F(GameRun, PlayAgainStartsAFreshBoardAndFilesEveryWinUnderTheOneName) {
   ASSERT_EQ(entries.size(), 11u);
   EXPECT_EQ(entries[0], (StoredEntry{"Luis", 5}));
   EXPECT_EQ(entries[1], (StoredEntry{"Luis", 14}));
-  EXPECT_EQ(entries[2].time, test_support::EmptyRecordTime);
+  EXPECT_EQ(entries[2].time, test_support::kEmptyRecordTime);
 }
 
 TEST_F(GameRun, TitleScreenKeepsTheNameWholeAndWaitsForEnterOrG) {
@@ -329,7 +329,7 @@ TEST_F(GameRun, TitleScreenKeepsTheNameWholeAndWaitsForEnterOrG) {
         h.Key('S');
       } else {
         saw_board = true;
-        ClickAt(h, test_support::QuitButton);
+        ClickAt(h, test_support::kQuitButton);
       }
       return true;
     });
@@ -344,8 +344,8 @@ TEST_F(GameRun, NoMouseDriverIsReportedBehindTheLastPromptWithCode1) {
   test_support::AnswerTitleScreen(host, "Ana");
   EXPECT_EQ(RunGame(), 1);
   EXPECT_EQ(TheScreen().mode, platform::DisplayMode::kText);
-  EXPECT_EQ(LastLines().substr(0, FinalPrompt.size() + 22),
-            std::string(FinalPrompt) + "No hay mouse instalado");
+  EXPECT_EQ(LastLines().substr(0, kFinalPrompt.size() + 22),
+            std::string(kFinalPrompt) + "No hay mouse instalado");
   EXPECT_NE(platform::ConsoleTranscriptUtf8().find("No hay mouse instalado\n"), std::string::npos);
 }
 
@@ -358,18 +358,18 @@ TEST_F(GameRun, NoPointerServiceEndsTheRunBeforeTheTitleScreen) {
   EXPECT_EQ(test_support::TextRow(TheScreen(), 1), std::string(80, ' '));
 }
 
-constexpr std::string_view DriverMissing =
+constexpr std::string_view kDriverMissing =
     "Error de graficas: Device driver file not found (EGAVGA.BGI)";
 
 TEST_F(GameRun, DriverFileMissingAtStartEndsWithCode2) {
-  const std::string directory = test_support::CopyOfDriverDirectory(scratch.path());
+  const std::string directory = test_support::CopyOfDriverDirectory(scratch.Path());
   std::filesystem::remove(directory + "EGAVGA.BGI");
   SetDriverDirectoryForTests(directory);
   test_support::AnswerTitleScreen(host, "Ana");
   EXPECT_EQ(RunGame(), 2);
-  EXPECT_EQ(LastLines().substr(0, FinalPrompt.size() + DriverMissing.size()),
-            std::string(FinalPrompt) + std::string(DriverMissing));
-  EXPECT_NE(platform::ConsoleTranscriptUtf8().find(std::string(DriverMissing) + "\n"),
+  EXPECT_EQ(LastLines().substr(0, kFinalPrompt.size() + kDriverMissing.size()),
+            std::string(kFinalPrompt) + std::string(kDriverMissing));
+  EXPECT_NE(platform::ConsoleTranscriptUtf8().find(std::string(kDriverMissing) + "\n"),
             std::string::npos);
 }
 
@@ -389,7 +389,7 @@ TEST_F(GameRun, NoDescriptorForTheDriverFileEndsWithCode2AndSaysSo) {
 }
 
 TEST_F(GameRun, DriverFileRemovedBetweenGamesEndsTheNextPassWithCode2) {
-  const std::string directory = test_support::CopyOfDriverDirectory(scratch.path());
+  const std::string directory = test_support::CopyOfDriverDirectory(scratch.Path());
   SetDriverDirectoryForTests(directory);
   test_support::AnswerTitleScreen(host, "Ana");
   int stage = 0;
@@ -398,13 +398,13 @@ TEST_F(GameRun, DriverFileRemovedBetweenGamesEndsTheNextPassWithCode2) {
       EnterTry(h, Game.SecretCode);
     } else {
       std::filesystem::remove(directory + "EGAVGA.BGI");
-      ClickAt(h, test_support::PlayAgainButton);
+      ClickAt(h, test_support::kPlayAgainButton);
     }
     return true;
   });
   EXPECT_EQ(RunGame(), 2);
   EXPECT_EQ(stage, 2);
-  EXPECT_NE(platform::ConsoleTranscriptUtf8().find(std::string(DriverMissing) + "\n"),
+  EXPECT_NE(platform::ConsoleTranscriptUtf8().find(std::string(kDriverMissing) + "\n"),
             std::string::npos);
   EXPECT_EQ(test_support::StoredEntries().at(0).name, "Ana");  // filed before the next pass
   // Neither the pointer nor graphics was put away first.
@@ -451,7 +451,7 @@ TEST_F(GameRun, AGamesTimeIsItsRealDurationWhenTheWallClockIsSteppedDuringIt) {
       }
       dialog_seen = true;
       EXPECT_TRUE(test_support::ShowsStrokedText(screen, "SANS.CHR", 1, 250, 190, c.shown, 10));
-      ClickAt(h, test_support::LeaveButton);
+      ClickAt(h, test_support::kLeaveButton);
       return true;
     });
     EXPECT_EQ(RunGame(), 0);
@@ -466,7 +466,7 @@ TEST_F(GameRun, ANameTypedWithLettersCodePage437LacksIsFiledWithoutTheirAccents)
   test_support::AnswerTitleScreen(host, "Álvaro Núñez");
   host.OnScriptEnd([&](ScriptedHost& h) {
     if (test_support::DialogShown(TheScreen())) {
-      ClickAt(h, test_support::LeaveButton);
+      ClickAt(h, test_support::kLeaveButton);
     } else {
       EnterTry(h, Game.SecretCode);
     }
@@ -515,7 +515,7 @@ TEST_F(GameRun, KeysTypedOnTheBoardOrInADialogAreNotReadByTheList) {
               h.Key(key);
             }
           }
-          ClickAt(h, test_support::BestPlayersButton);
+          ClickAt(h, test_support::kBestPlayersButton);
           return true;
         case 2:
           // The list is up and waits for a key of its own.

@@ -129,7 +129,7 @@ TEST(Golden, ScreensOfAWholeRun) {
         for (std::size_t t = 0; t + 1 < LostGame.size(); ++t) EnterTry(h, LostGame[t]);
         for (int k = 0; k < 4; ++k) {
           const PegCode v = LostGame.back()[static_cast<std::size_t>(k)];
-          ClickAt(h, v == EmptyPeg ? test_support::EmptyButton : test_support::PaletteSquare(v));
+          ClickAt(h, v == EmptyPeg ? test_support::kEmptyButton : test_support::PaletteSquare(v));
         }
         return true;
       case 2:
@@ -142,7 +142,7 @@ TEST(Golden, ScreensOfAWholeRun) {
       case 3:
         ExpectPictureMatches("loss_dialog.png");
         h.Clock(10, 20, 0, 0);
-        ClickAt(h, test_support::PlayAgainButton);
+        ClickAt(h, test_support::kPlayAgainButton);
         return true;
       case 4:
         EXPECT_EQ(Game.SecretCode, (PegRow{3, 4, 0, 3, 8})) << "the tries were made for this code";
@@ -152,7 +152,7 @@ TEST(Golden, ScreensOfAWholeRun) {
       case 5:
         ExpectPictureMatches("win_dialog.png");
         ExpectPictureMatches("win_dialog_accessible.png", platform::PaletteChoice::kAccessible);
-        ClickAt(h, test_support::BestPlayersButton);
+        ClickAt(h, test_support::kBestPlayersButton);
         return true;
       case 6:
         ExpectTextMatches("best_players.txt");
@@ -206,9 +206,9 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
   host.KeepFrames(true);
   host.SetClock(10, 15, 21, 0);
   host.Type("Maximiliano Fernández\n");
-  constexpr std::array<int, 4> Square8{550, 421, 600, 470};
-  constexpr std::array<int, 4> PlayAgainBox{170, 240, 220, 290};
-  constexpr std::array<int, 4> BestBox{295, 240, 345, 290};
+  constexpr std::array<int, 4> kSquare8{550, 421, 600, 470};
+  constexpr std::array<int, 4> kPlayAgainBox{170, 240, 220, 290};
+  constexpr std::array<int, 4> kBestBox{295, 240, 345, 290};
   test_support::BoardKeys board_keys;
 
   int stage = 0;
@@ -232,7 +232,7 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
         return true;
       case 2:
         ExpectPictureMatches("board_full_game.png");
-        ExpectShownFrame(h, "board_full_game.png", Square8);  // the last one chosen: 8
+        ExpectShownFrame(h, "board_full_game.png", kSquare8);  // the last one chosen: 8
         h.MouseMove(300, 300);
         return true;
       case 3:
@@ -241,11 +241,11 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
         return true;
       case 4:
         ExpectShownFrame(h, "loss_dialog.png");
-        h.Key(test_support::RightKey);
+        h.Key(test_support::kRightKey);
         return true;
       case 5:
         ExpectPictureMatches("loss_dialog.png");
-        ExpectShownFrame(h, "loss_dialog.png", PlayAgainBox);
+        ExpectShownFrame(h, "loss_dialog.png", kPlayAgainBox);
         h.Clock(10, 20, 0, 0);
         h.Key('v');
         board_keys.NewBoard();
@@ -259,12 +259,12 @@ TEST(Golden, KeysAndMouseMixedShowTheGoldenPicturesWithoutTheOutline) {
         return true;
       case 7:
         ExpectShownFrame(h, "win_dialog.png");
-        h.Key(test_support::TabKey).Key(test_support::TabKey);
+        h.Key(test_support::kTabKey).Key(test_support::kTabKey);
         return true;
       case 8:
         ExpectPictureMatches("win_dialog.png");
-        ExpectShownFrame(h, "win_dialog.png", BestBox);
-        h.Key(test_support::EnterKey);
+        ExpectShownFrame(h, "win_dialog.png", kBestBox);
+        h.Key(test_support::kEnterKey);
         return true;
       case 9:
         ExpectTextMatches("best_players.txt");
@@ -303,9 +303,9 @@ TEST(Golden, NarrationOfAGameWithKeys) {
         for (std::size_t t = 2; t < LostGame.size(); ++t) board_keys.DigitsOf(h, LostGame[t]);
         return true;
       case 2:
-        h.Key(test_support::LeftKey).Key(test_support::LeftKey).Key(test_support::LeftKey);
+        h.Key(test_support::kLeftKey).Key(test_support::kLeftKey).Key(test_support::kLeftKey);
         h.Clock(10, 20, 0, 0);
-        h.Key(test_support::EnterKey);  // "Volver a jugar"
+        h.Key(test_support::kEnterKey);  // "Volver a jugar"
         board_keys.NewBoard();
         return true;
       case 3:
@@ -327,7 +327,7 @@ TEST(Golden, NarrationOfAGameWithKeys) {
   ResetDriverDirectory();
 
   // Through the writer that --narrate uses, into a file read back.
-  const std::filesystem::path written = scratch.path() / "narration.txt";
+  const std::filesystem::path written = scratch.Path() / "narration.txt";
   std::FILE* stream = std::fopen(written.string().c_str(), "wb");
   ASSERT_NE(stream, nullptr);
   for (const std::string& line : host.NarrationLines()) platform::WriteNarrationLine(stream, line);

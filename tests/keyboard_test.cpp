@@ -31,14 +31,14 @@ using test_support::ClickAt;
 using test_support::Point;
 namespace keys = platform::keys;
 
-constexpr PcKey Down = test_support::DownKey;
-constexpr PcKey Up = test_support::UpKey;
-constexpr PcKey Left = test_support::LeftKey;
-constexpr PcKey Right = test_support::RightKey;
-constexpr PcKey Tab = test_support::TabKey;
-constexpr PcKey Enter = test_support::EnterKey;
-constexpr PcKey ShiftTab{0, keys::kScanTab};
-constexpr PcKey Space{keys::kSpace, keys::kScanSpace};
+constexpr PcKey kDown = test_support::kDownKey;
+constexpr PcKey kUp = test_support::kUpKey;
+constexpr PcKey kLeft = test_support::kLeftKey;
+constexpr PcKey kRight = test_support::kRightKey;
+constexpr PcKey kTab = test_support::kTabKey;
+constexpr PcKey kEnter = test_support::kEnterKey;
+constexpr PcKey kShiftTab{0, keys::kScanTab};
+constexpr PcKey kSpace{keys::kSpace, keys::kScanSpace};
 constexpr PcKey Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
 
 // Three boxes: one with a digit, one with a letter, one that only the selection reaches.
@@ -85,18 +85,18 @@ TEST_F(KeyTargets, KeysChooseBoxesAsClicksAtTheirCentres) {
   const Case cases[] = {
       {"a box's key", {Char('1')}, {0}, -1},
       {"a letter in either case", {Char('v'), Char('V')}, {1, 1}, -1},
-      {"Enter and Space before an arrow do nothing", {Enter, Space, Char('1')}, {0}, -1},
-      {"the first Down shows the first box", {Down, Enter}, {0}, 0},
-      {"the first Up shows the last box", {Up, Space}, {2}, 2},
-      {"Tab and Right move on, wrapping", {Tab, Right, Tab, Down, Enter}, {0}, 0},
-      {"Shift+Tab and Left move back", {Down, ShiftTab, Left, Enter}, {1}, 1},
-      {"a box's key moves a shown selection", {Down, Char('V'), Enter}, {1, 1}, 1},
+      {"Enter and Space before an arrow do nothing", {kEnter, kSpace, Char('1')}, {0}, -1},
+      {"the first Down shows the first box", {kDown, kEnter}, {0}, 0},
+      {"the first Up shows the last box", {kUp, kSpace}, {2}, 2},
+      {"Tab and Right move on, wrapping", {kTab, kRight, kTab, kDown, kEnter}, {0}, 0},
+      {"Shift+Tab and Left move back", {kDown, kShiftTab, kLeft, kEnter}, {1}, 1},
+      {"a box's key moves a shown selection", {kDown, Char('V'), kEnter}, {1, 1}, 1},
       {"the pointer hides the selection; Enter waits for an arrow",
-       {Down, Down, PointerMove{}, Enter},
+       {kDown, kDown, PointerMove{}, kEnter},
        {},
        -1},
       {"an arrow after the pointer shows the selection where it was",
-       {Down, Down, PointerMove{}, Down, Enter},
+       {kDown, kDown, PointerMove{}, kDown, kEnter},
        {1},
        1},
   };
@@ -131,7 +131,7 @@ TEST_F(KeyTargets, OtherKeysAndKeysWithoutBoxesStayKeys) {
   platform::PostKey({0, keys::AltLetterScan('v')});  // Alt+V is no V
   ClearKeyTargets();
   platform::PostKey(Char('1'));
-  platform::PostKey(Down);
+  platform::PostKey(kDown);
   EXPECT_FALSE(platform::MouseEventPending());
   int keys_left = 0;
   while (platform::TakeKey()) ++keys_left;
@@ -140,8 +140,8 @@ TEST_F(KeyTargets, OtherKeysAndKeysWithoutBoxesStayKeys) {
 
 TEST_F(KeyTargets, TheSameBoxesKeepTheirSelectionOthersStartWithout) {
   SetKeyTargets(kBoxes);
-  platform::PostKey(Down);
-  platform::PostKey(Down);
+  platform::PostKey(kDown);
+  platform::PostKey(kDown);
   ClearKeyTargets();
   EXPECT_FALSE(platform::SelectionOutline()) << "no outline while no box answers keys";
   SetKeyTargets(kBoxes);  // the board's next slot or try
@@ -151,15 +151,15 @@ TEST_F(KeyTargets, TheSameBoxesKeepTheirSelectionOthersStartWithout) {
   const std::array<KeyTarget, 1> other = {{{10, 10, 30, 30, 'S', "otro"}}};
   SetKeyTargets(other);
   EXPECT_FALSE(platform::SelectionOutline());
-  platform::PostKey(Enter);
+  platform::PostKey(kEnter);
   EXPECT_FALSE(platform::MouseEventPending()) << "a new screen waits for its first arrow";
 }
 
 TEST_F(KeyTargets, TheSelectionAndTheTriesAreTold) {
   SetKeyTargets(kBoxes);
   platform::PostKey(Char('R'));
-  platform::PostKey(Down);
-  platform::PostKey(Up);
+  platform::PostKey(kDown);
+  platform::PostKey(kUp);
   NarrateTry("Intento 1: a.");
   NarrateTry("Intento 2: b.");
   platform::PostKey(Char('r'));
@@ -216,7 +216,7 @@ TEST_F(KeyTargets, TheOutlineStandsOutOnEveryBoxInBothPalettes) {
     platform::RenderFrame(platform::TheScreen(), false, plain, palette);
     for (const KeyTarget& box : boxes) {
       SCOPED_TRACE(testing::Message() << "box at (" << box.left << ", " << box.top << ")");
-      platform::PostKey(Down);
+      platform::PostKey(kDown);
       ASSERT_TRUE(platform::SelectionOutline());
       ASSERT_EQ(platform::SelectionOutline()->top, box.top);
       platform::RenderFrame(platform::TheScreen(), false, shown, palette,
@@ -287,11 +287,11 @@ class KeyboardGame : public test_support::WholeRun {
         case 1:
           EXPECT_TRUE(test_support::DialogShown(platform::TheScreen()));
           if (input == Input::kMouse) {
-            ClickAt(h, win ? test_support::BestPlayersButton : test_support::LeaveButton);
+            ClickAt(h, win ? test_support::kBestPlayersButton : test_support::kLeaveButton);
           } else if (win) {
             h.Key('m');
           } else {
-            h.Key(Left).Key(Enter);  // the first Left shows the last button, "Salir"
+            h.Key(kLeft).Key(kEnter);  // the first Left shows the last button, "Salir"
           }
           return true;
         case 2:

@@ -190,7 +190,7 @@ TEST_F(RecordsFile, ReadOnlyFileEndsWithCode5AndStaysAsItWas) {
   const Bytes before = Image(TiedTable());
   WriteFile(kFile, before);
   ::chmod(kFile.c_str(), 0444);
-  ::chmod(scratch.path().c_str(), 0755);  // nobody must reach the file to be refused by it
+  ::chmod(scratch.Path().c_str(), 0755);  // nobody must reach the file to be refused by it
   const auto code = AsUnprivileged([this] { return Save("N", 25); });
   if (!code) GTEST_SKIP() << "no user other than root to run as";
   EXPECT_EQ(*code, 5);
@@ -616,13 +616,13 @@ TEST_F(RecordsFile, LockHeldElsewhereEndsWithCode5AfterTheLimitAndWritesNothing)
 // Not on Windows: a folder's modes and another user, as above.
 #ifndef _WIN32
 TEST_F(RecordsFile, ReadOnlyDirectoryRefusesOnlyTheCreation) {
-  ::chmod(scratch.path().c_str(), 0555);
+  ::chmod(scratch.Path().c_str(), 0555);
   // Writable again at the end, however the test ends, so that the scratch folder
   // can be removed by a user other than root.
   struct WritableAgain {
     const std::filesystem::path& folder;
     ~WritableAgain() { ::chmod(folder.c_str(), 0755); }
-  } writable_again{scratch.path()};
+  } writable_again{scratch.Path()};
   const auto without_file = AsUnprivileged([this] { return Save("N", 25); });
   if (!without_file) GTEST_SKIP() << "no user other than root to run as";
   EXPECT_EQ(*without_file, 5);
@@ -636,13 +636,13 @@ TEST_F(RecordsFile, ReadOnlyDirectoryRefusesOnlyTheCreation) {
 
   // The test's own user puts the table in place; unless it is root, it needs the
   // folder writable for that.
-  ::chmod(scratch.path().c_str(), 0755);
+  ::chmod(scratch.Path().c_str(), 0755);
   WriteFile(kFile, Image(TiedTable()));
   ::chmod(kFile.c_str(), 0666);  // a file the player may write, in a folder they may not
-  ::chmod(scratch.path().c_str(), 0555);
+  ::chmod(scratch.Path().c_str(), 0555);
   EXPECT_EQ(AsUnprivileged([this] { return Save("N", 25); }), kSaved & 0xFF);
   EXPECT_EQ(NameText(EntryAt(ReadFile(kFile).value(), 3)), "N");
-  EXPECT_EQ(std::filesystem::directory_iterator(scratch.path())->path().filename(), kFile)
+  EXPECT_EQ(std::filesystem::directory_iterator(scratch.Path())->path().filename(), kFile)
       << "a stray file was left";
 }
 #endif  // _WIN32

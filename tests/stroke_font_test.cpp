@@ -109,36 +109,36 @@ constexpr int kSize1Den = 5;
 class StrokeFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    triplex_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir + "TRIP.CHR"));
-    sans_ = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir + "SANS.CHR"));
-    if (triplex_->has_value() && sans_->has_value()) {
-      triplex_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir + "TRIP.CHR"));
-      sans_metrics_ = FontMetrics::Read(ReadBytes(kDriverDir + "SANS.CHR"));
+    triplex = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir + "TRIP.CHR"));
+    sans = new std::optional<StrokeFont>(StrokeFont::Load(kDriverDir + "SANS.CHR"));
+    if (triplex->has_value() && sans->has_value()) {
+      triplex_metrics = FontMetrics::Read(ReadBytes(kDriverDir + "TRIP.CHR"));
+      sans_metrics = FontMetrics::Read(ReadBytes(kDriverDir + "SANS.CHR"));
     }
   }
   static void TearDownTestSuite() {
-    delete triplex_;
-    delete sans_;
+    delete triplex;
+    delete sans;
   }
   static const FontMetrics& Metrics(const StrokeFont& font) {
-    return &font == &Triplex() ? triplex_metrics_ : sans_metrics_;
+    return &font == &Triplex() ? triplex_metrics : sans_metrics;
   }
   void SetUp() override {
-    ASSERT_TRUE(triplex_->has_value()) << "TRIP.CHR does not load from " << kDriverDir;
-    ASSERT_TRUE(sans_->has_value()) << "SANS.CHR does not load from " << kDriverDir;
+    ASSERT_TRUE(triplex->has_value()) << "TRIP.CHR does not load from " << kDriverDir;
+    ASSERT_TRUE(sans->has_value()) << "SANS.CHR does not load from " << kDriverDir;
   }
-  static const StrokeFont& Triplex() { return **triplex_; }
-  static const StrokeFont& Sans() { return **sans_; }
+  static const StrokeFont& Triplex() { return **triplex; }
+  static const StrokeFont& Sans() { return **sans; }
 
-  static std::optional<StrokeFont>* triplex_;
-  static std::optional<StrokeFont>* sans_;
-  static FontMetrics triplex_metrics_;
-  static FontMetrics sans_metrics_;
+  static std::optional<StrokeFont>* triplex;
+  static std::optional<StrokeFont>* sans;
+  static FontMetrics triplex_metrics;
+  static FontMetrics sans_metrics;
 };
-std::optional<StrokeFont>* StrokeFonts::triplex_ = nullptr;
-std::optional<StrokeFont>* StrokeFonts::sans_ = nullptr;
-FontMetrics StrokeFonts::triplex_metrics_;
-FontMetrics StrokeFonts::sans_metrics_;
+std::optional<StrokeFont>* StrokeFonts::triplex = nullptr;
+std::optional<StrokeFont>* StrokeFonts::sans = nullptr;
+FontMetrics StrokeFonts::triplex_metrics;
+FontMetrics StrokeFonts::sans_metrics;
 
 TEST_F(StrokeFonts, TriplexTitleOfTheLossDialogFitsThePanel) {
   constexpr platform::Cp437Text kTitle{"¿Que quieres hacer?"};

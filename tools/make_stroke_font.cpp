@@ -206,7 +206,7 @@ class Composer {
     dot_width_ = dot_box.max_x - dot_box.min_x;
   }
 
-  const Metrics& metrics() const { return metrics_; }
+  const Metrics& FontMetrics() const { return metrics_; }
 
   Glyph Compose(char base, Accent accent) const {
     Glyph glyph = ascii_[static_cast<unsigned char>(base)];
@@ -395,7 +395,7 @@ int main(int argc, char** argv) {
     glyphs[' '].right = glyphs[' '].left + space_advance;
   }
 
-  const auto bytes = Encode(glyphs, composer.metrics(), units_num, units_den);
+  const auto bytes = Encode(glyphs, composer.FontMetrics(), units_num, units_den);
   if (!bytes) {
     std::cerr << "make_stroke_font: " << argv[1] << ": a glyph does not fit the format\n";
     return 1;

@@ -14,22 +14,22 @@
 
 namespace {
 
-constexpr int MaskableSize = 512;
+constexpr int kMaskableSize = 512;
 // A launcher may cut the icon down to a circle of 80 % of its width; the
 // largest square inside that circle is 362 pixels, and twice the art's own
 // 144 pixels (288) keeps the pegs whole and crisp inside it.
-constexpr int MaskableArt = 288;
+constexpr int kMaskableArt = 288;
 
 constexpr const char* kTool = "cromadivinata_make_web_icons";
 
 IconImage Maskable(const IconImage& pegs) {
-  const IconImage art = IconAtSize(pegs, MaskableArt);
-  IconImage icon{MaskableSize, std::vector<std::uint32_t>(MaskableSize * MaskableSize, 0)};
-  const int offset = (MaskableSize - MaskableArt) / 2;
-  for (int y = 0; y < MaskableArt; ++y) {
-    for (int x = 0; x < MaskableArt; ++x) {
-      icon.pixels[static_cast<std::size_t>((y + offset) * MaskableSize + x + offset)] =
-          art.pixels[static_cast<std::size_t>(y * MaskableArt + x)];
+  const IconImage art = IconAtSize(pegs, kMaskableArt);
+  IconImage icon{kMaskableSize, std::vector<std::uint32_t>(kMaskableSize * kMaskableSize, 0)};
+  const int offset = (kMaskableSize - kMaskableArt) / 2;
+  for (int y = 0; y < kMaskableArt; ++y) {
+    for (int x = 0; x < kMaskableArt; ++x) {
+      icon.pixels[static_cast<std::size_t>((y + offset) * kMaskableSize + x + offset)] =
+          art.pixels[static_cast<std::size_t>(y * kMaskableArt + x)];
     }
   }
   return icon;

@@ -15,7 +15,7 @@
 namespace {
 
 // The size the window managers ask for most; they scale it for the task bar.
-constexpr int WindowIconSize = 64;
+constexpr int kWindowIconSize = 64;
 
 bool WriteHeader(const char* path, const IconImage& icon) {
   std::string text =
@@ -52,5 +52,5 @@ int main(int argc, char** argv) {
   }
   IconImage pegs;
   if (!DrawIconForTool("cromadivinata_make_window_icon", argv[1], pegs)) return 1;
-  return WriteHeader(argv[2], IconAtSize(pegs, WindowIconSize)) ? 0 : 1;
+  return WriteHeader(argv[2], IconAtSize(pegs, kWindowIconSize)) ? 0 : 1;
 }

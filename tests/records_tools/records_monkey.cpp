@@ -54,11 +54,11 @@ class Monkey {
   }
 
   bool Spent() const { return events_ >= budget_; }
-  long events() const { return events_; }
-  long runs() const { return runs_; }
-  long saves() const { return saves_; }
-  long breaks() const { return breaks_; }
-  long faults() const { return faults_; }
+  long Events() const { return events_; }
+  long Runs() const { return runs_; }
+  long Saves() const { return saves_; }
+  long Breaks() const { return breaks_; }
+  long Faults() const { return faults_; }
 
  private:
   std::uint16_t Pick(int below) {
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   std::fprintf(report,
                "monkey: %ld events in %ld runs (%ld ended by Ctrl-Break), %ld changes of lista.dat "
                "seen, %.1f s, %s\n",
-               monkey.events(), monkey.runs(), monkey.breaks(), monkey.saves(), seconds,
+               monkey.Events(), monkey.Runs(), monkey.Breaks(), monkey.Saves(), seconds,
                ok ? "no faults" : "FAULT");
   return ok ? 0 : 1;
 }

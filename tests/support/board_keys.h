@@ -10,12 +10,12 @@
 
 namespace test_support {
 
-inline constexpr platform::PcKey DownKey{0, platform::keys::kScanDown};
-inline constexpr platform::PcKey UpKey{0, platform::keys::kScanUp};
-inline constexpr platform::PcKey LeftKey{0, platform::keys::kScanLeft};
-inline constexpr platform::PcKey RightKey{0, platform::keys::kScanRight};
-inline constexpr platform::PcKey TabKey{platform::keys::kTab, platform::keys::kScanTab};
-inline constexpr platform::PcKey EnterKey{platform::keys::kEnter, platform::keys::kScanEnter};
+inline constexpr platform::PcKey kDownKey{0, platform::keys::kScanDown};
+inline constexpr platform::PcKey kUpKey{0, platform::keys::kScanUp};
+inline constexpr platform::PcKey kLeftKey{0, platform::keys::kScanLeft};
+inline constexpr platform::PcKey kRightKey{0, platform::keys::kScanRight};
+inline constexpr platform::PcKey kTabKey{platform::keys::kTab, platform::keys::kScanTab};
+inline constexpr platform::PcKey kEnterKey{platform::keys::kEnter, platform::keys::kScanEnter};
 
 // The board's keys as a player uses them: a colour's digit (0 for the empty
 // button), or the selection, moved down to the box and chosen with Enter. It
@@ -30,12 +30,12 @@ class BoardKeys {
     if (selected_ < 0 || hidden_) {
       // The first Down shows the first box; after the pointer's use, the box
       // where the selection was.
-      host.Key(DownKey);
+      host.Key(kDownKey);
       selected_ = std::max(selected_, 0);
       hidden_ = false;
     }
-    for (; selected_ != IndexOf(value); selected_ = (selected_ + 1) % kBoxes) host.Key(DownKey);
-    host.Key(EnterKey);
+    for (; selected_ != IndexOf(value); selected_ = (selected_ + 1) % kBoxes) host.Key(kDownKey);
+    host.Key(kEnterKey);
   }
   void DigitsOf(platform::ScriptedHost& host, const PegRow& row) {
     for (const PegCode value : row) Digit(host, value);

@@ -55,7 +55,7 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path previous_;
@@ -89,18 +89,18 @@ struct Point {
   int y;
 };
 constexpr Point PaletteSquare(int color) { return {575, 25 + 60 * (color - 1)}; }
-inline constexpr Point EmptyButton{514, 25};
-inline constexpr Point QuitButton{514, 445};
-inline constexpr Point PlayAgainButton{195, 265};
-inline constexpr Point BestPlayersButton{320, 265};
-inline constexpr Point LeaveButton{445, 265};
+inline constexpr Point kEmptyButton{514, 25};
+inline constexpr Point kQuitButton{514, 445};
+inline constexpr Point kPlayAgainButton{195, 265};
+inline constexpr Point kBestPlayersButton{320, 265};
+inline constexpr Point kLeaveButton{445, 265};
 
 inline void ClickAt(platform::ScriptedHost& host, Point point) { host.Click(point.x, point.y); }
 
 // The clicks of one try: 0 the empty button, 1 to 8 the palette squares.
 inline void EnterTry(platform::ScriptedHost& host, const PegRow& values) {
   for (const PegCode value : values) {
-    ClickAt(host, value == EmptyPeg ? EmptyButton : PaletteSquare(value));
+    ClickAt(host, value == EmptyPeg ? kEmptyButton : PaletteSquare(value));
   }
 }
 
@@ -218,7 +218,7 @@ inline std::vector<StoredEntry> StoredEntries(const std::filesystem::path& path 
   return entries;
 }
 
-inline constexpr std::int32_t EmptyRecordTime = 2147483647;
+inline constexpr std::int32_t kEmptyRecordTime = 2147483647;
 
 // Whether the picture shows text (UTF-8) in a stroked font of the build's driver
 // directory ("TRIP.CHR", "SANS.CHR") at (x, y) in colour, drawn the way the
