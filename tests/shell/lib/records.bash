@@ -16,6 +16,7 @@ records_init() {
   build_dir=$(realpath "$2")
   count=${4:-$default_count}
   seed=${5:-$RANDOM}
+  # shellcheck disable=SC2034  # a global that the sourcing script reads
   trial="$build_dir/tests/records_tools/records_trial"
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT

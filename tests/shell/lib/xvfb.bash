@@ -41,7 +41,8 @@ xvfb_start() {
     ((waited++ < XVFB_TIMEOUT_S * 10)) || xvfb_fail "Xvfb gave no display number"
     sleep 0.1
   done
-  export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
+  DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
+  export DISPLAY
   unset WAYLAND_DISPLAY
   xvfb_bind_spanish_keys
 }
@@ -105,8 +106,10 @@ xvfb_wait_exit() {
     ((waited++ < XVFB_TIMEOUT_S * 10)) || xvfb_fail "the program did not end"
     sleep 0.1
   done
-  XVFB_EXIT_CODE=0
-  wait "$XVFB_GAME_PID" || XVFB_EXIT_CODE=$?
+  local status=0
+  wait "$XVFB_GAME_PID" || status=$?
+  # shellcheck disable=SC2034  # a global that the sourcing script reads
+  XVFB_EXIT_CODE=$status
   XVFB_GAME_PID=
 }
 
@@ -159,9 +162,9 @@ xvfb_region_max() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -format '%[max]' info:
 }
 
-# The game's 640x480 picture in the window: sets XVFB_SCALE_NUM/XVFB_SCALE_DEN and
-# XVFB_VIEW_X/XVFB_VIEW_Y/XVFB_VIEW_W/XVFB_VIEW_H from the window's size (a whole
-# factor, centred, or scaled down below 640x480).
+# The game's 640x480 picture in the window: sets XVFB_VIEW_X/XVFB_VIEW_Y/
+# XVFB_VIEW_W/XVFB_VIEW_H from the window's size (a whole factor, centred, or
+# scaled down below 640x480).
 xvfb_viewport() {
   local size width height scale
   size=$(xvfb_window_size)
@@ -188,14 +191,18 @@ xvfb_at() {
   echo "$((XVFB_VIEW_X + (2 * $1 + 1) * XVFB_VIEW_W / 1280)) $((XVFB_VIEW_Y + (2 * $2 + 1) * XVFB_VIEW_H / 960))"
 }
 
+# The X and Y of xdotool's --shell output on standard input, as "X Y".
+xvfb_shell_xy() {
+  awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } END { print x, y }'
+}
+
 # Moves the pointer to window pixel (x, y) and waits until it is there.
 # (`mousemove --sync` alone never returns when the pointer is already there.)
 xvfb_move_pointer() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$XVFB_WINDOW")"
-  local target_x=$((X + $1)) target_y=$((Y + $2))
-  eval "$(xdotool getmouselocation --shell)"
-  if [[ $X != "$target_x" || $Y != "$target_y" ]]; then
+  local window_x window_y pointer_x pointer_y
+  read -r window_x window_y < <(xdotool getwindowgeometry --shell "$XVFB_WINDOW" | xvfb_shell_xy)
+  read -r pointer_x pointer_y < <(xdotool getmouselocation --shell | xvfb_shell_xy)
+  if ((pointer_x != window_x + $1 || pointer_y != window_y + $2)); then
     xdotool mousemove --sync --window "$XVFB_WINDOW" "$1" "$2"
   fi
 }
@@ -204,8 +211,7 @@ xvfb_move_pointer() {
 xvfb_click_picture() {
   local at
   at=$(xvfb_at "$1" "$2")
-  # shellcheck disable=SC2086
-  xvfb_move_pointer $at
+  xvfb_move_pointer "${at% *}" "${at#* }"
   xdotool click 1
 }
 
@@ -213,7 +219,7 @@ xvfb_click_picture() {
 xvfb_picture_pixel() {
   local at
   at=$(xvfb_at "$2" "$3")
-  xvfb_pixel "$1" ${at% *} ${at#* }
+  xvfb_pixel "$1" "${at% *}" "${at#* }"
 }
 
 # Waits until picture pixel (x, y) shows colour RRGGBB; $4 names what is awaited.
@@ -238,7 +244,7 @@ xvfb_wait_picture_region_lit() {
     if xvfb_shot "$shot" 2>/dev/null; then
       from=$(xvfb_at "$x" "$y")
       to=$(xvfb_at $((x + w)) $((y + h)))
-      [[ $(xvfb_region_max "$shot" $((${to% *} - ${from% *})) $((${to#* } - ${from#* })) ${from% *} ${from#* }) != 0 ]] && return 0
+      [[ $(xvfb_region_max "$shot" $((${to% *} - ${from% *})) $((${to#* } - ${from#* })) "${from% *}" "${from#* }") != 0 ]] && return 0
     fi
     if [[ -n ${XVFB_GAME_PID:-} ]] && ! kill -0 "$XVFB_GAME_PID" 2>/dev/null; then
       xvfb_fail "the program ended while waiting for $what"
