@@ -89,6 +89,7 @@ file(WRITE ${_pkg_dir}/man/es/man6/cromadivinata-launcher.6 ".so man6/cromadivin
 # file of the build tree, whatever driver directory the game itself is built for.
 add_executable(cromadivinata_icon_tool ${CMAKE_SOURCE_DIR}/packaging/icon_tool.cpp)
 target_link_libraries(cromadivinata_icon_tool PRIVATE cromadivinata_game cromadivinata_script_host)
+cromadivinata_outside_layers(cromadivinata_icon_tool)
 set(_icon_dir "${_pkg_dir}/icons")
 set(_icon_files "${_icon_dir}/cromadivinata.svg")
 foreach(_size ${CROMADIVINATA_ICON_SIZES})

@@ -29,7 +29,7 @@ add_library(cromadivinata_web_game OBJECT
   ${_web_game_sources} ${CROMADIVINATA_GENERATED_SOURCES}
   ${CMAKE_SOURCE_DIR}/platform/files_web.cpp
   ${_web_dir}/web_host.cpp ${_web_dir}/web_keys.cpp)
-target_include_directories(cromadivinata_web_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+cromadivinata_layers_by_folder(cromadivinata_web_game web ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(cromadivinata_web_game PRIVATE
   CROMADIVINATA_DRIVER_DIR="${CROMADIVINATA_DRIVER_DIR}")
 target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
