@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The exit codes, written once: the codes the sources can end with are those
-# of --help and of the README's table, and the file layer's error numbers are
-# those of --help's file line and of docs/RECORDS.md's table.
+# of --help, of the README's table and of both manual pages, and the file
+# layer's error numbers are those of --help's file line and of
+# docs/RECORDS.md's table.
 # Usage: bash exit_codes_docs.sh <executable> <build dir> <source dir>
 set -euo pipefail
 executable=$1
@@ -34,6 +35,18 @@ help=$("$executable" --help | sed -n '/^Exit codes:/,$p')
 help_codes=$(grep -oE '^  [0-9]+(, [0-9]+)*' <<<"$help" | numbers)
 help_file_line=$(grep -E '^  [0-9]+(, [0-9]+)+$' <<<"$help" | numbers)
 readme_codes=$(table_codes "$source_dir/README.md" "## Exit codes")
+# A manual page's codes: each ".B N" that opens a paragraph of its exit status
+# section, the file error numbers included.
+man_codes() {
+  awk -v heading="$2" '
+    $0 == heading { inside = 1; next }
+    inside && /^\.SH / { exit }
+    inside && after_tp && /^\.B [0-9]+$/ { print $2 }
+    { after_tp = ($0 == ".TP") }
+  ' "$1" | numbers
+}
+man_en_codes=$(man_codes "$source_dir/man/cromadivinata.6.in" ".SH EXIT STATUS")
+man_es_codes=$(man_codes "$source_dir/man/es/cromadivinata.6.in" ".SH CÓDIGOS DE SALIDA")
 records_codes=$(table_codes "$source_dir/docs/RECORDS.md" "## Error codes a player can meet")
 
 failures=0
@@ -46,7 +59,9 @@ same() {
 }
 same "--help's exit codes" "$sources" "$help_codes"
 same "the README's exit codes" "$sources" "$readme_codes"
+same "the manual page's exit codes" "$sources" "$man_en_codes"
+same "the Spanish manual page's exit codes" "$sources" "$man_es_codes"
 same "--help's file error numbers" "$file_numbers" "$help_file_line"
 same "RECORDS.md's file error numbers" "$file_numbers" "$records_codes"
 ((failures == 0)) || exit 1
-echo "PASS: $(wc -l <<<"$sources") exit codes, the same in the sources, --help, the README and RECORDS.md"
+echo "PASS: $(wc -l <<<"$sources") exit codes, the same in the sources, --help, the README, both manual pages and RECORDS.md"
