@@ -17,8 +17,8 @@ constexpr std::int16_t QuitLabelY = 443;
 constexpr std::int16_t RowLabelX = 5;
 constexpr std::int16_t TenthRowLabelX = 1;  // "10" has two digits
 
-constexpr std::int16_t BlackPegFill = 0;
-constexpr std::int16_t WhitePegFill = 15;
+constexpr std::int16_t BlackPegFill = kBlack;
+constexpr std::int16_t WhitePegFill = kWhite;
 
 void DrawFeedbackPegs(std::int16_t& x, int count, std::int16_t fill) {
   for (int n = 0; n < count; ++n) {

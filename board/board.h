@@ -4,15 +4,16 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/graphics.h"
 #include "state/game_state.h"
 
 // Fill colour of each PegCode from EmptyPeg (the background) to ColorCount.
 // NoPeg has no colour: nothing is drawn for it.
-inline constexpr std::array<std::int16_t, ColorCount + 1> PegColorTable = {0, 1,  2,  4, 5,
-                                                                           6, 14, 13, 7};
+inline constexpr std::array<std::int16_t, ColorCount + 1> PegColorTable = {
+    kBlack, kBlue, kGreen, kRed, kMagenta, kBrown, kYellow, kLightMagenta, kLightGray};
 
 // Outline and border colour of everything on the board.
-inline constexpr std::int16_t BoardColor = 15;
+inline constexpr std::int16_t BoardColor = kWhite;
 
 // Palette column: square c (1 to 8) has corners (PaletteLeft, PaletteTop(c)) and
 // (PaletteRight, PaletteTop(c) + PaletteSize - 1).

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/narration.h"
 #include "platform/runtime.h"
@@ -45,8 +46,9 @@ constexpr std::array<std::string_view, 11> RulesText = {
 constexpr Cp437Text NamePrompt{"Escribe tu nombre (Maximo 8 letras): "};
 constexpr Cp437Text FinalPrompt{"Presiona <Enter> para continuar, o <G> para ver los ganadores "};
 
-constexpr int RulesColor = 7;
-constexpr std::uint16_t LetterColors = 15;  // 1 to 15, never black
+constexpr int RulesColor = kLightGray;
+// The name's letters take any colour from kBlue to kWhite: never black.
+constexpr std::uint16_t LetterColors = kWhite - kBlue + 1;
 
 // The window's close ends the run without a game, once the keys typed ahead of it are read.
 void EndIfClosed() {
@@ -67,7 +69,7 @@ void ShowTitleScreen() {
   Narrate(CourseLine);
   MoveCursor(33, 5);
   for (const char letter : GameName) {
-    SetTextColor(RandomBelow(LetterColors) + 1);
+    SetTextColor(kBlue + RandomBelow(LetterColors));
     WriteText(letter);
     IoCheck();
   }

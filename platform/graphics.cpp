@@ -29,8 +29,8 @@ struct FontSlot {
 
 struct GraphicsState {
   std::string directory;  // as given to the latest successful InitGraph
-  std::uint8_t draw_color = 15;
-  std::uint8_t fill_color = 15;
+  std::uint8_t draw_color = kWhite;
+  std::uint8_t fill_color = kWhite;
   std::int16_t font = kDefaultFont;
   int char_size = 1;
   FontSlot triplex;

@@ -32,6 +32,25 @@ inline constexpr std::int16_t kDefaultFont = 0;
 inline constexpr std::int16_t kTriplexFont = 1;
 inline constexpr std::int16_t kSansSerifFont = 3;
 
+// The sixteen colours by number, as SetDrawColor, SetFillColor, FloodFill's
+// border and the console's SetTextColor take them (kPalette shows them).
+inline constexpr std::int16_t kBlack = 0;
+inline constexpr std::int16_t kBlue = 1;
+inline constexpr std::int16_t kGreen = 2;
+inline constexpr std::int16_t kCyan = 3;
+inline constexpr std::int16_t kRed = 4;
+inline constexpr std::int16_t kMagenta = 5;
+inline constexpr std::int16_t kBrown = 6;
+inline constexpr std::int16_t kLightGray = 7;
+inline constexpr std::int16_t kDarkGray = 8;
+inline constexpr std::int16_t kLightBlue = 9;
+inline constexpr std::int16_t kLightGreen = 10;
+inline constexpr std::int16_t kLightCyan = 11;
+inline constexpr std::int16_t kLightRed = 12;
+inline constexpr std::int16_t kLightMagenta = 13;
+inline constexpr std::int16_t kYellow = 14;
+inline constexpr std::int16_t kWhite = 15;
+
 // Graphics library start-up: its own tables only; the screen is not touched.
 void GraphicsStartup();
 

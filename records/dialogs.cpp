@@ -17,8 +17,8 @@ namespace {
 
 using platform::Cp437Text;
 
-constexpr std::int16_t DialogColor = 10;
-constexpr std::int16_t PanelColor = 7;
+constexpr std::int16_t DialogColor = kLightGreen;
+constexpr std::int16_t PanelColor = kLightGray;
 // The panel's outline; it is filled from just inside its top-left corner.
 constexpr std::int16_t PanelLeft = 120;
 constexpr std::int16_t PanelTop = 140;
@@ -56,9 +56,9 @@ struct Button {
 };
 
 constexpr Button PlayAgainButton{
-    170, 240, 220, 290, 2, {160, 295, PlayAgain1}, {175, 310, PlayAgain2}};
-constexpr Button BestButton{295, 240, 345, 290, 15, {290, 295, Best1}, {285, 310, Best2}};
-constexpr Button LeaveButton{420, 240, 470, 290, 4, {430, 295, Leave}, {0, 0, {}}};
+    170, 240, 220, 290, kGreen, {160, 295, PlayAgain1}, {175, 310, PlayAgain2}};
+constexpr Button BestButton{295, 240, 345, 290, kWhite, {290, 295, Best1}, {285, 310, Best2}};
+constexpr Button LeaveButton{420, 240, 470, 290, kRed, {430, 295, Leave}, {0, 0, {}}};
 
 void DrawButton(const Button& button) {
   DrawRectangle(button.left, button.top, button.right, button.bottom);
@@ -139,7 +139,7 @@ void ChooseButton() {
 
 void RestoreDrawing() {
   SelectFont(kDefaultFont, 0, 0);
-  SetDrawColor(15);
+  SetDrawColor(kWhite);
 }
 
 }  // namespace

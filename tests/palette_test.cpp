@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "platform/graphics.h"
 #include "platform/screen.h"
 
 namespace {
@@ -45,9 +46,9 @@ constexpr Vision kVisions[] = {
 constexpr double kMinimumPegDistance = 25.0;
 // WCAG 2's contrast for normal text.
 constexpr double kMinimumTextContrast = 4.5;
-// The dialogs draw their text in 10 on a panel of 7.
-constexpr int kDialogText = 10;
-constexpr int kDialogPanel = 7;
+// The dialogs draw their text in light green on a light grey panel.
+constexpr int kDialogText = kLightGreen;
+constexpr int kDialogPanel = kLightGray;
 
 double Linear(std::uint32_t rgb, int shift) {
   const double c = ((rgb >> shift) & 0xFF) / 255.0;
@@ -116,6 +117,37 @@ TEST(Palette, StandardIsTheVgaDefault) {
   EXPECT_EQ(platform::PaletteColours(platform::PaletteChoice::kStandard), vga);
 }
 
+TEST(Palette, EachColourNameShowsThatColour) {
+  struct Named {
+    const char* name;
+    std::int16_t color;
+    std::uint32_t rgb;
+  };
+  const Named names[] = {
+      {"black", kBlack, 0x000000},
+      {"blue", kBlue, 0x0000AA},
+      {"green", kGreen, 0x00AA00},
+      {"cyan", kCyan, 0x00AAAA},
+      {"red", kRed, 0xAA0000},
+      {"magenta", kMagenta, 0xAA00AA},
+      {"brown", kBrown, 0xAA5500},
+      {"light gray", kLightGray, 0xAAAAAA},
+      {"dark gray", kDarkGray, 0x555555},
+      {"light blue", kLightBlue, 0x5555FF},
+      {"light green", kLightGreen, 0x55FF55},
+      {"light cyan", kLightCyan, 0x55FFFF},
+      {"light red", kLightRed, 0xFF5555},
+      {"light magenta", kLightMagenta, 0xFF55FF},
+      {"yellow", kYellow, 0xFFFF55},
+      {"white", kWhite, 0xFFFFFF},
+  };
+  for (const Named& named : names) {
+    ASSERT_GE(named.color, 0) << named.name;
+    ASSERT_LT(named.color, 16) << named.name;
+    EXPECT_EQ(platform::kPalette[static_cast<std::size_t>(named.color)], named.rgb) << named.name;
+  }
+}
+
 TEST(Palette, AccessiblePegsStayApartUnderEachColourVisionDeficiency) {
   for (const Vision& vision : kVisions) {
     const ClosestPegs closest = Closest(platform::kAccessiblePalette, vision);
@@ -144,8 +176,8 @@ TEST(Palette, AccessibleDialogTextReadsOnItsPanelUnderEachVision) {
 }
 
 TEST(Palette, AccessibleKeepsTheBoardsBlackAndWhiteAndRendersThroughTheChoice) {
-  EXPECT_EQ(platform::kAccessiblePalette[0], 0x000000u);
-  EXPECT_EQ(platform::kAccessiblePalette[15], 0xFFFFFFu);
+  EXPECT_EQ(platform::kAccessiblePalette[kBlack], 0x000000u);
+  EXPECT_EQ(platform::kAccessiblePalette[kWhite], 0xFFFFFFu);
   auto screen = std::make_unique<platform::Screen>();
   screen->mode = platform::DisplayMode::kGraphics;
   for (int c = 0; c < 16; ++c) screen->Pixel(c, 0) = static_cast<std::uint8_t>(c);
