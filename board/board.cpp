@@ -1,7 +1,6 @@
 // Drawing of the game board, of the chosen pegs and of the feedback pegs.
 #include "board/board.h"
 
-#include <cstddef>
 #include <string>
 
 #include "platform/cp437.h"
@@ -38,8 +37,8 @@ void DrawBoard() {
   }
   DrawRectangle(ButtonLeft, EmptyButtonTop, ButtonRight, EmptyButtonBottom);
   DrawRectangle(ButtonLeft, QuitButtonTop, ButtonRight, QuitButtonBottom);
-  for (int c = 1; c <= ColorCount; ++c) {
-    SetFillColor(PegColorTable[static_cast<std::size_t>(c)]);
+  for (PegCode c = 1; c <= ColorCount; ++c) {
+    SetFillColor(PegColor(c));
     FloodFill(PaletteLeft + 1, static_cast<std::int16_t>(PaletteTop(c) + 1), BoardColor);
   }
   DrawText(LabelX, EmptyLabelY, EmptyLabel);
@@ -51,14 +50,14 @@ void DrawBoard() {
 }
 
 void DrawCurrentPeg(const PegRow& guess, int count) {
-  int chosen = -1;
-  for (int slot = 0; slot < count; ++slot) {
-    const PegCode value = guess[static_cast<std::size_t>(slot)];
+  int chosen = 0;
+  for (int slot = 1; slot <= count; ++slot) {
+    const PegCode value = Slot(guess, slot);
     if (value >= EmptyPeg && value <= ColorCount) chosen = slot;  // NoPeg is skipped
   }
-  if (chosen < 0) return;
+  if (chosen == 0) return;
   DrawCircle(Game.PegX, Game.PegY, PegRadius);
-  SetFillColor(PegColorTable[static_cast<std::size_t>(guess[static_cast<std::size_t>(chosen)])]);
+  SetFillColor(PegColor(Slot(guess, chosen)));
   FloodFill(Game.PegX, Game.PegY, BoardColor);
 }
 

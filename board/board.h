@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/graphics.h"
@@ -11,6 +12,10 @@
 // NoPeg has no colour: nothing is drawn for it.
 inline constexpr std::array<std::int16_t, ColorCount + 1> PegColorTable = {
     kBlack, kBlue, kGreen, kRed, kMagenta, kBrown, kYellow, kLightMagenta, kLightGray};
+// The fill colour of a peg from EmptyPeg to ColorCount.
+constexpr std::int16_t PegColor(PegCode peg) {
+  return PegColorTable[static_cast<std::size_t>(peg)];
+}
 
 // Outline and border colour of everything on the board.
 inline constexpr std::int16_t BoardColor = kWhite;

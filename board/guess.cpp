@@ -2,7 +2,6 @@
 #include "board/guess.h"
 
 #include <array>
-#include <cstddef>
 
 #include "board/board.h"
 #include "board/board_narration.h"
@@ -18,22 +17,21 @@ PegRow* EntryRow = &Game.Guess;
 
 constexpr platform::Cp437Text QuitName{"Salir"};
 
+// The key of a peg: its code's digit.
+char Digit(PegCode peg) { return static_cast<char>('0' + peg); }
+
 // The boxes that keys choose, in the selection's order: the eight colours,
 // the empty button, then the quit button, which has no key of its own so that
 // a stray key cannot end a game.
 std::array<KeyTarget, ColorCount + 2> BoardTargets() {
   std::array<KeyTarget, ColorCount + 2> targets{};
-  for (int c = 1; c <= ColorCount; ++c) {
-    targets[static_cast<std::size_t>(c - 1)] = {PaletteLeft,
-                                                PaletteTop(c),
-                                                PaletteRight,
-                                                PaletteBottom(c),
-                                                static_cast<char>('0' + c),
-                                                PegName(static_cast<PegCode>(c))};
+  auto target = targets.begin();
+  for (PegCode c = 1; c <= ColorCount; ++c) {
+    *target++ = {PaletteLeft, PaletteTop(c), PaletteRight, PaletteBottom(c), Digit(c), PegName(c)};
   }
-  targets[ColorCount] = {ButtonLeft, EmptyButtonTop,   ButtonRight, EmptyButtonBottom,
-                         '0',        PegName(EmptyPeg)};
-  targets[ColorCount + 1] = {ButtonLeft, QuitButtonTop, ButtonRight, QuitButtonBottom, 0, QuitName};
+  *target++ = {ButtonLeft,        EmptyButtonTop,  ButtonRight,
+               EmptyButtonBottom, Digit(EmptyPeg), PegName(EmptyPeg)};
+  *target = {ButtonLeft, QuitButtonTop, ButtonRight, QuitButtonBottom, 0, QuitName};
   return targets;
 }
 
@@ -45,17 +43,17 @@ bool Inside(int value, int low_outline, int high_outline) {
 }  // namespace
 
 void ClearGuess(MarkRow& marks, PegRow& guess, int count) {
-  for (int slot = 0; slot < count; ++slot) marks[static_cast<std::size_t>(slot)] = FreeMark;
-  for (int slot = 0; slot < count; ++slot) guess[static_cast<std::size_t>(slot)] = NoPeg;
+  for (int slot = 1; slot <= count; ++slot) Slot(marks, slot) = FreeMark;
+  for (int slot = 1; slot <= count; ++slot) Slot(guess, slot) = NoPeg;
 }
 
 void HandleBoardClick(int slot) {
   const int x = MouseX;
   const int y = MouseY;
-  PegCode& target = (*EntryRow)[static_cast<std::size_t>(slot - 1)];
+  PegCode& target = Slot(*EntryRow, slot);
   if (Inside(x, PaletteLeft, PaletteRight)) {
-    for (int c = 1; c <= ColorCount; ++c) {
-      if (Inside(y, PaletteTop(c), PaletteBottom(c))) target = static_cast<PegCode>(c);
+    for (PegCode c = 1; c <= ColorCount; ++c) {
+      if (Inside(y, PaletteTop(c), PaletteBottom(c))) target = c;
     }
   }
   if (!Inside(x, ButtonLeft, ButtonRight)) return;
@@ -75,9 +73,9 @@ void FillSlots(PegRow& guess, int count) {
     }
     HandleBoardClick(slot);
     if (Game.QuitRequested) return;
-    if (guess[static_cast<std::size_t>(slot - 1)] == NoPeg) continue;
+    if (Slot(guess, slot) == NoPeg) continue;
     DrawCurrentPeg(guess, count);
-    NarrateChosenPeg(slot, guess[static_cast<std::size_t>(slot - 1)]);
+    NarrateChosenPeg(slot, Slot(guess, slot));
     Game.PegX = static_cast<std::int16_t>(Game.PegX + PegStep);
     ++slot;
   }

@@ -58,7 +58,7 @@ void ShowBestPlayers() {
   }
   for (int n = 1; n <= ShownSlots; ++n) {
     const int row = 2 + 2 * n;
-    const RecordEntry& entry = table[static_cast<std::size_t>(n)];
+    const RecordEntry& entry = Position(table, n);
     MoveCursor(30, row);
     WriteText(static_cast<long>(n));
     WriteText(EntrySeparator);

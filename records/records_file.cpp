@@ -13,6 +13,8 @@
 namespace {
 
 constexpr char RecordsFileName[] = "lista.dat";
+// An entry's Time follows its name's length byte and characters.
+constexpr std::size_t TimeOffset = 1 + NameCapacity;
 
 // Open only inside SaveResult and the best-players screen.
 platform::FileHandle records_file;
@@ -54,16 +56,16 @@ void SetName(RecordEntry& entry, std::string_view name) {
 void EncodeEntry(const RecordEntry& entry, std::span<std::uint8_t, RecordSize> bytes) {
   std::copy(entry.Name.begin(), entry.Name.end(), bytes.begin());
   const auto time = static_cast<std::uint32_t>(entry.Time);
-  for (int i = 0; i < 4; ++i)
-    bytes[256 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(time >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[TimeOffset + i] = static_cast<std::uint8_t>(time >> (8 * i));
 }
 
 RecordEntry DecodeEntry(std::span<const std::uint8_t, RecordSize> bytes) {
   RecordEntry entry;
   std::copy_n(bytes.begin(), entry.Name.size(), entry.Name.begin());
   std::uint32_t time = 0;
-  for (int i = 0; i < 4; ++i)
-    time |= static_cast<std::uint32_t>(bytes[256 + static_cast<std::size_t>(i)]) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    time |= static_cast<std::uint32_t>(bytes[TimeOffset + i]) << (8 * i);
   entry.Time = static_cast<PackedTime>(time);
   return entry;
 }
@@ -102,7 +104,7 @@ void LoadRecords(RecordTable& table, int count) {
     const std::size_t got = platform::ReadBlock(records_file, bytes);
     IoCheck();  // a record cut short by the end of the file ends the run with 100
     // A position wholly beyond the end of the file is an empty entry.
-    table[static_cast<std::size_t>(position)] = got == 0 ? EmptyEntry : DecodeEntry(bytes);
+    Position(table, position) = got == 0 ? EmptyEntry : DecodeEntry(bytes);
   }
 }
 
@@ -140,7 +142,7 @@ namespace {
 void StoreRecords(const RecordTable& table) {
   std::array<std::uint8_t, TableBytes> image{};
   for (int position = 1; position <= TableSlots; ++position) {
-    EncodeEntry(table[static_cast<std::size_t>(position)],
+    EncodeEntry(Position(table, position),
                 std::span<std::uint8_t, RecordSize>(image.data() + PositionOffset(position - 1),
                                                     RecordSize));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -34,6 +35,14 @@ inline constexpr RecordEntry EmptyEntry{};
 
 // Slots numbered 1 to 11 as the file's positions are; element 0 is not used.
 using RecordTable = std::array<RecordEntry, TableSlots + 1>;
+
+// The entry at position (1 to TableSlots) of a table.
+constexpr RecordEntry& Position(RecordTable& table, int position) {
+  return table[static_cast<std::size_t>(position)];
+}
+constexpr const RecordEntry& Position(const RecordTable& table, int position) {
+  return table[static_cast<std::size_t>(position)];
+}
 
 // The significant characters of an entry's name.
 std::string_view NameText(const RecordEntry& entry);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,16 @@ inline constexpr int TryCount = 10;
 // Slots are numbered 1 to 5 as the game speaks of them; element 0 is slot 1.
 using PegRow = std::array<PegCode, SlotCount>;
 using MarkRow = std::array<char, SlotCount>;
+
+// Slot (1 to SlotCount) of a row, by the game's own numbering.
+template <typename T>
+constexpr T& Slot(std::array<T, SlotCount>& row, int slot) {
+  return row[static_cast<std::size_t>(slot - 1)];
+}
+template <typename T>
+constexpr const T& Slot(const std::array<T, SlotCount>& row, int slot) {
+  return row[static_cast<std::size_t>(slot - 1)];
+}
 
 struct TimeFields {
   std::uint16_t Year = 0;
