@@ -29,7 +29,7 @@ constexpr int WinningBlacks = 5;
 constexpr int NoMouseExitCode = 1;
 constexpr int GraphicsExitCode = 2;
 
-// Steps 8 to 12 of a pass: graphics afresh, the game's clock, the first row.
+// Each pass starts here: graphics afresh, the game's clock, the first row.
 void StartPass() {
   Game.GraphicsDriver = 0;  // detect
   Game.GraphicsResult = InitGraph(Game.GraphicsDriver, Game.GraphicsMode, DriverDirectory());
