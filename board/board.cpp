@@ -24,7 +24,7 @@ void DrawFeedbackPegs(std::int16_t& x, int count, std::int16_t fill) {
     DrawCircle(x, Game.PegY, FeedbackRadius);
     SetFillColor(fill);
     FloodFill(x, Game.PegY, BoardColor);
-    x = static_cast<std::int16_t>(x + FeedbackStep);
+    x += FeedbackStep;
   }
 }
 

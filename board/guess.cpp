@@ -76,7 +76,7 @@ void FillSlots(PegRow& guess, int count) {
     if (Slot(guess, slot) == NoPeg) continue;
     DrawCurrentPeg(guess, count);
     NarrateChosenPeg(slot, Slot(guess, slot));
-    Game.PegX = static_cast<std::int16_t>(Game.PegX + PegStep);
+    Game.PegX += PegStep;
     ++slot;
   }
 }

@@ -64,7 +64,7 @@ void PlayTries() {
       SaveResult();  // whatever was chosen in the dialog, leaving included
     }
     ++Game.Attempt;
-    Game.PegY = static_cast<std::int16_t>(Game.PegY + PegStep);
+    Game.PegY += PegStep;
     Game.PegX = FirstPegX;
   } while (Game.Attempt <= TryCount && Game.Blacks != WinningBlacks && !Game.QuitRequested);
 }
