@@ -41,6 +41,9 @@ fi
 source "$source_dir/tests/shell/lib/xvfb.bash"
 XVFB_ARTIFACTS="$build_dir/test-artifacts/package_install"
 
+# shellcheck source=lib/jobs.bash
+source "$source_dir/tests/shell/lib/jobs.bash"
+
 work=$(mktemp -d)
 chmod 755 "$work"
 # Whatever happens, the machine is left without the package.
@@ -49,11 +52,11 @@ trap xvfb_cleanup EXIT
 
 # --- Build the package ---------------------------------------------------------------
 
-echo "building the package (release, installing build)"
+echo "building the package (release, installing build, $(nested_build_jobs) jobs)"
 cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCROMADIVINATA_INSTALLING=ON \
   -DCMAKE_INSTALL_PREFIX=/usr -DCROMADIVINATA_TESTS=OFF -DCROMADIVINATA_BENCHMARKS=OFF \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; xvfb_fail "configure failed"; }
-cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 ||
+cmake --build "$work/build" -j "$(nested_build_jobs)" >"$work/build.log" 2>&1 ||
   { tail -n 50 "$work/build.log"; xvfb_fail "build failed"; }
 (cd "$work/build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; xvfb_fail "cpack failed"; }
 debs=("$work"/build/cromadivinata_*.deb)

@@ -26,6 +26,8 @@ if ! "$cxx" -fsanitize=fuzzer "$work/probe.cpp" -o "$work/probe" 2>/dev/null; th
   exit 77
 fi
 
+# shellcheck source=lib/jobs.bash
+source "$source_dir/tests/shell/lib/jobs.bash"
 fuzz_build="$build_dir/fuzz-build"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$source_dir" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -33,7 +35,8 @@ cmake -S "$source_dir" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCROMADIVINATA_FUZZ=ON -DCROMADIVINATA_BENCHMARKS=OFF -DCROMADIVINATA_WERROR=ON >"$work/configure.log" ||
   { cat "$work/configure.log"; exit 1; }
-cmake --build "$fuzz_build" -j"$(nproc)" --target records_fuzz keys_fuzz >"$work/build.log" 2>&1 ||
+echo "building the fuzz targets ($(nested_build_jobs) jobs)"
+cmake --build "$fuzz_build" -j "$(nested_build_jobs)" --target records_fuzz keys_fuzz >"$work/build.log" 2>&1 ||
   { tail -50 "$work/build.log"; exit 1; }
 
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

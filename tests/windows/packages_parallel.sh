@@ -14,7 +14,7 @@ fail() {
 [[ -n ${CROMADIVINATA_WINDOWS_DEPS:-} ]] || fail "run from scripts/test-windows (no CROMADIVINATA_WINDOWS_DEPS)"
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
 version=$(sed -n 's/^project(cromadivinata VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-jobs=${JOBS:-$(nproc)}
+jobs=${CROMADIVINATA_JOBS:-$(nproc)}
 # With one job no two steps overlap, and the fault cannot show.
 ((jobs >= 2)) || jobs=2
 
