@@ -195,24 +195,6 @@ TEST(PictureFit, EveryWindowPixelOfAPictureRectMapsBackIntoIt) {
   }
 }
 
-TEST(FrameDifference, FindsChangedRowRunsAcrossTheirChangedColumns) {
-  std::vector<std::uint8_t> before(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  std::vector<std::uint8_t> after = before;
-  EXPECT_TRUE(ChangedRects(before, after).empty());
-
-  auto set = [&](int x, int y) { after[static_cast<std::size_t>(y) * kScreenWidth + x] = 1; };
-  set(40, 24);
-  set(45, 25);
-  set(30, 26);  // rows 24-26 form one run, columns 30-45
-  set(639, 479);
-  set(0, 100);
-  const std::vector<PixelRect> rects = ChangedRects(before, after);
-  ASSERT_EQ(rects.size(), 3u);
-  EXPECT_EQ(rects[0], (PixelRect{30, 24, 16, 3}));
-  EXPECT_EQ(rects[1], (PixelRect{0, 100, 1, 1}));
-  EXPECT_EQ(rects[2], (PixelRect{639, 479, 1, 1}));
-}
-
 // A picture of colour indices scattered so that a copy from the wrong row or
 // column shows, nearly everywhere.
 std::vector<std::uint8_t> ScatteredPicture() {

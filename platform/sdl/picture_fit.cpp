@@ -1,8 +1,7 @@
-// Placement of the picture in the window, pointer mapping and frame differences.
+// Placement of the picture in the window and pointer mapping.
 #include "platform/sdl/picture_fit.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/screen.h"
 
@@ -57,41 +56,6 @@ PixelRect PictureToWindow(const PixelRect& viewport, const PixelRect& rect) {
   const int y0 = DivideUp(static_cast<long>(rect.y) * viewport.height, kScreenHeight);
   const int y1 = DivideUp(static_cast<long>(rect.y + rect.height) * viewport.height, kScreenHeight);
   return {viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0};
-}
-
-std::vector<PixelRect> ChangedRects(std::span<const std::uint8_t> previous,
-                                    std::span<const std::uint8_t> next) {
-  std::vector<PixelRect> rects;
-  constexpr std::size_t kRowBytes = kScreenWidth;
-  int run_top = -1;
-  int run_left = 0;
-  int run_right = 0;  // one past the last changed column
-  auto close_run = [&](int end_row) {
-    if (run_top >= 0) rects.push_back({run_left, run_top, run_right - run_left, end_row - run_top});
-    run_top = -1;
-  };
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* old_row = previous.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    const std::uint8_t* new_row = next.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    if (std::memcmp(old_row, new_row, kRowBytes) == 0) {
-      close_run(y);
-      continue;
-    }
-    int left = 0;
-    while (old_row[left] == new_row[left]) ++left;
-    int right = kScreenWidth;
-    while (old_row[right - 1] == new_row[right - 1]) --right;
-    if (run_top < 0) {
-      run_top = y;
-      run_left = left;
-      run_right = right;
-    } else {
-      run_left = std::min(run_left, left);
-      run_right = std::max(run_right, right);
-    }
-  }
-  close_run(kScreenHeight);
-  return rects;
 }
 
 }  // namespace platform

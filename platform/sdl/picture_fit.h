@@ -1,22 +1,11 @@
-// Where the 640x480 picture stands in a window of any size, and which parts of
-// a new frame differ from the last one shown.
+// Where the 640x480 picture stands in a window of any size.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <utility>
-#include <vector>
+
+#include "platform/frame_changes.h"
 
 namespace platform {
-
-// A rectangle of pixels: [x, x + width) x [y, y + height).
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
 
 // Room left around the window for a desktop's frame and panels.
 inline constexpr int kDecorationWidth = 32;
@@ -38,11 +27,5 @@ std::pair<int, int> WindowToPicture(const PixelRect& viewport, int window_x, int
 // The window pixels that show the picture pixels of rect, picture pixel
 // (x, y) being shown at every window pixel that maps onto it (nearest neighbour).
 PixelRect PictureToWindow(const PixelRect& viewport, const PixelRect& rect);
-
-// The rectangles of a 640x480 frame of colour indices that differ from the previous one: each run
-// of consecutive changed rows, across the columns that changed in them. Empty
-// when nothing changed.
-std::vector<PixelRect> ChangedRects(std::span<const std::uint8_t> previous,
-                                    std::span<const std::uint8_t> next);
 
 }  // namespace platform

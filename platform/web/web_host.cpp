@@ -10,7 +10,9 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/frame_changes.h"
 #include "platform/input.h"
 #include "platform/key_targets.h"
 #include "platform/web/web_keys.h"
@@ -197,20 +199,11 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
   RenderFrame(screen, false, {next_.get(), kFramePixels},
               palette_ == PaletteChoice::kAccessible ? kRgbaAccessible : kRgbaStandard,
               FrameOverlay::kKeySelection);
-  // Only runs of changed rows go to the canvas.
-  int first = -1;
-  for (int y = 0; y <= kScreenHeight; ++y) {
-    bool changed = false;
-    if (y < kScreenHeight) {
-      const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-      changed = !have_frame_ || std::memcmp(&next_[at], &shown_[at], kScreenWidth * 4) != 0;
-    }
-    if (changed && first < 0) first = y;
-    if (!changed && first >= 0) {
-      WebPutRect(next_.get(), 0, first, kScreenWidth, y - first);
-      first = -1;
-    }
-  }
+  // Only what changed goes to the canvas; all of the first frame.
+  const std::vector<PixelRect> rects =
+      have_frame_ ? ChangedRects({shown_.get(), kFramePixels}, {next_.get(), kFramePixels})
+                  : std::vector<PixelRect>{{0, 0, kScreenWidth, kScreenHeight}};
+  for (const PixelRect& r : rects) WebPutRect(next_.get(), r.x, r.y, r.width, r.height);
   shown_.swap(next_);
   have_frame_ = true;
 }
