@@ -1,7 +1,8 @@
 // The browser build's figures beside a minimal page measured in the same run,
 // in headless Chromium: bytes on the wire (the first load's, up to the first
 // title frame, and the whole load's), navigation to the first title frame,
-// idle main-thread time on each screen, and click to changed canvas.
+// idle main-thread time, timers and animation frames on each screen, and click
+// (from the release, on which both pages draw) to changed canvas.
 //
 //   node bench/web.mjs [--runs N] [--idle-s S] [--clicks N]
 // after scripts/build-web; bench/run-all runs it as its "web" part.
@@ -31,7 +32,7 @@ const median = (values) => {
 const p99 = (values) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(0.99 * values.length))];
 const fmt = (value, digits = 2) => value.toFixed(digits);
 function line(name, value, unit, baseline, ratio, goal = '') {
-  console.log(`  ${name.padEnd(38)} ${String(value).padStart(10)} ${unit.padEnd(4)}  baseline ${String(baseline).padStart(10)} ${unit.padEnd(4)}  ratio ${fmt(ratio, 3).padStart(7)}  ${goal}`);
+  console.log(`  ${name.padEnd(38)} ${String(value).padStart(10)} ${unit.padEnd(4)}  baseline ${String(baseline).padStart(10)} ${unit.padEnd(4)}  ratio ${(Number.isFinite(ratio) ? fmt(ratio, 3) : '-').padStart(7)}  ${goal}`);
 }
 
 const build = resolve(process.env.CROMADIVINATA_WEB_BUILD || `${sourceDir}build/web`);
@@ -56,11 +57,36 @@ function firstLoadFiles(page, firstFrame) {
   firstFrame);
 }
 
+// Counts, before the page's own scripts run, every timer callback and animation
+// frame that fires: each is a wake-up of the page's main thread.
+function countWakeUps() {
+  const counts = { timers: 0, frames: 0 };
+  globalThis.cromaWakeUps = counts;
+  for (const name of ['setTimeout', 'setInterval']) {
+    const original = globalThis[name];
+    globalThis[name] = function (handler, ...rest) {
+      if (typeof handler !== 'function') return original.call(this, handler, ...rest);
+      return original.call(this, function (...args) {
+        counts.timers += 1;
+        return handler.apply(this, args);
+      }, ...rest);
+    };
+  }
+  const frame = globalThis.requestAnimationFrame;
+  globalThis.requestAnimationFrame = function (callback) {
+    return frame.call(this, (time) => {
+      counts.frames += 1;
+      return callback(time);
+    });
+  };
+}
+
 // A page loaded in a context of its own (an empty cache and storage), with the
 // bytes the server sent for it and those of the files before the first frame.
 async function load(url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  await page.evaluateOnNewDocument(countWakeUps);
   await page.setViewport({ width: 1000, height: 800 });
   server.resetBytes();
   await page.goto(url, { waitUntil: 'load' });
@@ -71,34 +97,43 @@ async function load(url) {
   return { context, page, firstFrame, bytes: server.bytesSent(), files };
 }
 
-// The main thread's busy time over `seconds`, as a share of one core.
-async function busyShare(page, seconds) {
+// Over `seconds`: the main thread's busy time as a share of one core, and the
+// timers and animation frames that fired, per second.
+async function idleSample(page, seconds) {
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   const taskTime = async () => (await session.send('Performance.getMetrics')).metrics
     .find((m) => m.name === 'TaskDuration').value;
+  const wakeUps = () => page.evaluate(() => ({ ...globalThis.cromaWakeUps }));
   await sleep(1000);  // the screen's own first drawing done
   const before = await taskTime();
+  const fired = await wakeUps();
   const started = performance.now();
   await sleep(seconds * 1000);
   const busy = (await taskTime()) - before;
+  const firedAfter = await wakeUps();
   const elapsed = (performance.now() - started) / 1000;
   await session.detach();
-  return (100 * busy) / elapsed;
+  return {
+    share: (100 * busy) / elapsed,
+    timers: (firedAfter.timers - fired.timers) / elapsed,
+    frames: (firedAfter.frames - fired.frames) / elapsed,
+  };
 }
 
-// Times each putImageData from the pointer event that led to it.
+// Times each putImageData from the release that led to it: both pages draw a
+// click when the button is released.
 async function instrumentClicks(page) {
   await page.evaluate(() => {
     window.cromaClickTimes = [];
-    let pressed = null;
-    document.addEventListener('pointerdown', (event) => { pressed = event.timeStamp; }, true);
+    let released = null;
+    document.addEventListener('pointerup', (event) => { released = event.timeStamp; }, true);
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...args) {
       const result = put.apply(this, args);
-      if (pressed !== null) {
-        window.cromaClickTimes.push(performance.now() - pressed);
-        pressed = null;
+      if (released !== null) {
+        window.cromaClickTimes.push(performance.now() - released);
+        released = null;
       }
       return result;
     };
@@ -136,26 +171,32 @@ console.log(`  (the first load's files as brotli copies: ${kb(brotli)} KB)`);
 line('navigation to first title frame', fmt(median(gameFrames), 1), 'ms', fmt(median(baseFrames), 1),
      median(gameFrames) / median(baseFrames), 'goal ratio <= 1.3');
 
-// Idle: the game on each screen, beside the baseline page polling every millisecond.
-const polling = await load(`${baseline}#poll`);
-const pollShare = await busyShare(polling.page, idleSeconds);
-await polling.context.close();
+// Idle: the game on each screen, beside the baseline page, which sets no timer.
+const quiet = await load(baseline);
+const baseIdle = await idleSample(quiet.page, idleSeconds);
+await quiet.context.close();
 const idle = await load(test);
 const screens = [];
 await waitDump(idle.page, 'the name prompt', (d) => d.includes(' waiting\nmode text'));
-screens.push(['title (name prompt, cursor blinking)', await busyShare(idle.page, idleSeconds)]);
+screens.push(['title (name prompt, cursor blinking)', await idleSample(idle.page, idleSeconds)]);
 await startGame(idle.page, 'Banco');
-screens.push(['board', await busyShare(idle.page, idleSeconds)]);
+screens.push(['board', await idleSample(idle.page, idleSeconds)]);
 await clickSecret(idle.page);
 await until('the win dialog', () => dialogShown(idle.page));
-screens.push(['win dialog', await busyShare(idle.page, idleSeconds)]);
+screens.push(['win dialog', await idleSample(idle.page, idleSeconds)]);
 await clickPicture(idle.page, ...dialogButtons.best);
 await waitDump(idle.page, 'the best players', (d) => d.includes('LOS MEJORES JUGADORES'));
-screens.push(['best players', await busyShare(idle.page, idleSeconds)]);
+screens.push(['best players', await idleSample(idle.page, idleSeconds)]);
 await idle.context.close();
-for (const [screen, share] of screens) {
-  line(`idle main thread: ${screen}`, fmt(share, 3), '%', fmt(pollShare, 3), share / pollShare,
-       'goal < 1 % (baseline: a 1 ms poll)');
+// A baseline of no timers at all gives no ratio: the counts stand side by side.
+const ratio = (value, base) => (base > 0 ? value / base : NaN);
+for (const [screen, sample] of screens) {
+  line(`idle main thread: ${screen}`, fmt(sample.share, 3), '%', fmt(baseIdle.share, 3),
+       ratio(sample.share, baseIdle.share), 'goal < 1 %');
+  line('  timers fired', fmt(sample.timers), '/s', fmt(baseIdle.timers), ratio(sample.timers, baseIdle.timers),
+       'goal 0 /s');
+  line('  animation frames', fmt(sample.frames), '/s', fmt(baseIdle.frames), ratio(sample.frames, baseIdle.frames),
+       'goal 0 /s');
 }
 
 // Click to changed canvas: colours clicked on the board, beside the baseline's square.
@@ -176,9 +217,9 @@ for (let i = 0; i < clickCount; ++i) {
 }
 const baseClicks = await base.page.evaluate(() => window.cromaClickTimes);
 await base.context.close();
-line(`click to changed canvas, median (${gameClicks.length})`, fmt(median(gameClicks), 3), 'ms',
+line(`release to changed canvas, median (${gameClicks.length})`, fmt(median(gameClicks), 3), 'ms',
      fmt(median(baseClicks), 3), median(gameClicks) / median(baseClicks));
-line('click to changed canvas, 99th percentile', fmt(p99(gameClicks), 3), 'ms', fmt(p99(baseClicks), 3),
+line('release to changed canvas, 99th percentile', fmt(p99(gameClicks), 3), 'ms', fmt(p99(baseClicks), 3),
      p99(gameClicks) / p99(baseClicks));
 
 await browser.close();

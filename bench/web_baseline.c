@@ -1,7 +1,7 @@
 // The browser figures' baseline: a page that draws one 640x480 canvas frame
-// from a trivial wasm program and nothing else, redraws a square where it is
-// clicked, and (with #poll in its address) polls every millisecond as a game
-// waiting through a short-timeout loop would.
+// from a trivial wasm program and nothing else, and redraws a square where a
+// press is released; between events it sets no timer and asks for no frame,
+// as a program that sleeps until an event would.
 #include <emscripten.h>
 #include <stdint.h>
 
@@ -24,8 +24,6 @@ EMSCRIPTEN_KEEPALIVE void BaselineClick(int x, int y) {
       frame[row * 640 + column] = colour;
   PutRows(frame, y, y + 16 < 480 ? y + 16 : 480);
 }
-
-EMSCRIPTEN_KEEPALIVE int BaselinePoll(void) { return (int)frame[0]; }
 
 int main(void) {
   for (int i = 0; i < 640 * 480; ++i)
