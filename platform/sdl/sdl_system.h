@@ -16,8 +16,9 @@ namespace platform {
 // Ctrl+Break in the console) becomes a Ctrl-Break; a request to end (SIGTERM
 // and SIGHUP; on Windows the console's close, a log-off or a shut-down)
 // becomes the window's close request. Each wakes the wait at once. On POSIX
-// systems the signals are taken by a thread of their own, so this must come
-// before any other thread starts (before SDL_Init).
+// systems the signals are blocked here, so this must come before any other
+// thread starts (before SDL_Init), and taken by a thread of their own from
+// the first wait (CloseSignalled, SleepWithoutWindow) or report box on.
 void CatchOutsideRequests();
 // Whether a request to end came since the last call; the game's thread turns
 // it into the close request.

@@ -36,6 +36,7 @@ int wake_pipe[2] = {-1, -1};
 std::mutex sdl_wake_lock;
 bool sdl_wakes = false;
 thread_local bool on_signals_thread = false;
+bool signals_blocked = false;  // and to be taken by the signals' thread
 // SDL's X11 box is as wide as its longest line: lines of this many characters
 // of its font fit a screen of 640 pixels.
 constexpr std::size_t kBoxColumns = 72;
@@ -85,6 +86,28 @@ extern "C" void UnblockOutsideSignalsInChild() {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// The thread starts at the first wait (or report box), not with the host: a
+// second thread before SDL_Init made that several milliseconds slower, and
+// the first frame waits for it. A signal that comes earlier stays pending
+// until the thread takes it.
+void StartSignalsThread() {
+  static bool started = false;
+  if (started || !signals_blocked) return;
+  started = true;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  // It only waits and posts: a small stack is plenty.
+  pthread_attr_setstacksize(&attributes, std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024));
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, TakeOutsideSignals, nullptr) != 0) {
+    // Without the thread the signals end the process as they would any other.
+    const sigset_t set = OutsideSignalSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
 #if defined(__linux__)
 pid_t box_parent = 0;
 extern "C" void AfterForkInChild() {
@@ -96,25 +119,18 @@ extern "C" void AfterForkInChild() {
 }  // namespace
 
 void CatchOutsideRequests() {
-  if (wake_pipe[0] >= 0) return;
+  if (signals_blocked) return;
+  signals_blocked = true;
   if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
   const sigset_t set = OutsideSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   pthread_atfork(nullptr, nullptr, UnblockOutsideSignalsInChild);
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  // It only waits and posts: a small stack is plenty.
-  pthread_attr_setstacksize(&attributes, std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024));
-  pthread_t thread;
-  if (pthread_create(&thread, &attributes, TakeOutsideSignals, nullptr) != 0) {
-    // Without the thread the signals end the process as they would any other.
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  }
-  pthread_attr_destroy(&attributes);
 }
 
-bool CloseSignalled() { return close_signalled.exchange(false); }
+bool CloseSignalled() {
+  StartSignalsThread();
+  return close_signalled.exchange(false);
+}
 
 bool OnOutsideRequestThread() { return on_signals_thread; }
 
@@ -123,9 +139,13 @@ void WakeSdlWaits(bool on) {
   sdl_wakes = on;
 }
 
-void DecideExitCode(int code) { decided_exit_code.store(code); }
+void DecideExitCode(int code) {
+  decided_exit_code.store(code);
+  StartSignalsThread();
+}
 
 void EndBoxWithProcess() {
+  StartSignalsThread();
 #if defined(__linux__)
   if (box_parent != 0) return;
   box_parent = getpid();
@@ -140,6 +160,7 @@ std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string
 }
 
 void SleepWithoutWindow(int timeout_ms) {
+  StartSignalsThread();
   // Nothing can arrive but a request from outside, which writes to the pipe.
   pollfd wake{wake_pipe[0], POLLIN, 0};
   if (poll(&wake, wake_pipe[0] >= 0 ? 1 : 0, timeout_ms) > 0) {
