@@ -117,6 +117,7 @@ function(cromadivinata_layer target layer)
   cromadivinata_layer_includes(${layer} _dirs)
   _cromadivinata_layer_exports(${layer} _exports)
   target_include_directories(${target} PRIVATE ${_dirs} INTERFACE ${_exports})
+  target_link_libraries(${target} PRIVATE cromadivinata_strict_warnings)
 endfunction()
 
 # cromadivinata_layers_by_folder(<target> <host> [folder...]): for a target that
@@ -152,6 +153,7 @@ function(cromadivinata_layers_by_folder target host)
     list(APPEND _interface "${CROMADIVINATA_LAYER_ROOTS}/${_layer}")
   endforeach()
   target_include_directories(${target} INTERFACE ${_interface} ${ARGN})
+  target_link_libraries(${target} PRIVATE cromadivinata_strict_warnings)
 endfunction()
 
 # cromadivinata_outside_layers(<target>): what is in no layer (the tests, tools and

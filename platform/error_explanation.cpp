@@ -90,7 +90,7 @@ bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 
 
 std::size_t CodePoints(std::string_view text) {
   std::size_t count = 0;
-  for (const char byte : text) count += IsContinuationByte(byte) ? 0 : 1;
+  for (const char byte : text) count += IsContinuationByte(byte) ? 0u : 1u;
   return count;
 }
 

@@ -10,12 +10,12 @@ namespace {
 
 // WidenRow at a factor known when compiled: all the copies of a pixel are one
 // store of fixed size, which the compiler widens.
-template <int kScale>
+template <std::size_t kScale>
 void WidenRowBy(const std::uint8_t* in, int columns, const PixelColours& colours,
                 std::uint8_t* out) {
   for (const std::uint8_t* end = in + columns; in != end; ++in) {
     std::uint32_t copies[kScale];
-    for (int copy = 0; copy < kScale; ++copy) copies[copy] = colours[*in & 0x0Fu];
+    for (std::size_t copy = 0; copy < kScale; ++copy) copies[copy] = colours[*in & 0x0Fu];
     std::memcpy(out, copies, sizeof copies);
     out += sizeof copies;
   }
@@ -52,8 +52,8 @@ void MapRow(const std::uint8_t* in, const PixelRect& viewport, const PixelRect& 
             const PixelColours& colours, std::uint8_t* out) {
   for (int x = target.x; x < target.x + target.width; ++x) {
     const int column = (x - viewport.x) * kScreenWidth / viewport.width;
-    std::memcpy(out + static_cast<std::size_t>(x - target.x) * bytes, &colours[in[column] & 0x0Fu],
-                static_cast<std::size_t>(bytes));
+    std::memcpy(out + static_cast<std::size_t>(x - target.x) * static_cast<std::size_t>(bytes),
+                &colours[in[column] & 0x0Fu], static_cast<std::size_t>(bytes));
   }
 }
 
@@ -66,12 +66,13 @@ PixelRect ScaleRect(const std::uint8_t* picture, const PixelColours& colours,
   const int bytes = window.bytes_per_pixel;
   const int scale = viewport.width / kScreenWidth;
   const bool whole_factor = bytes == 4 && scale >= 1 && viewport.width == scale * kScreenWidth;
-  const std::size_t span_bytes = static_cast<std::size_t>(target.width) * bytes;
+  const std::size_t span_bytes =
+      static_cast<std::size_t>(target.width) * static_cast<std::size_t>(bytes);
   int previous_source_row = -1;
   const std::uint8_t* previous_row = nullptr;
   for (int y = target.y; y < target.y + target.height; ++y) {
     std::uint8_t* out = window.pixels + static_cast<std::size_t>(y) * window.pitch +
-                        static_cast<std::size_t>(target.x) * bytes;
+                        static_cast<std::size_t>(target.x) * static_cast<std::size_t>(bytes);
     const int source_row = (y - viewport.y) * kScreenHeight / viewport.height;
     if (source_row == previous_source_row) {
       std::memcpy(out, previous_row, span_bytes);  // the same picture row, magnified

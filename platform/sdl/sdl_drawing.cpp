@@ -134,7 +134,7 @@ void SdlDrawing::DrawThroughRenderer(const std::vector<PixelRect>& rects) {
   const Palette& palette = PaletteColours(palette_);
   for (const PixelRect& r : rects.empty() ? all : rects) {
     // The texture takes the palette's colours, row by row of the rect.
-    converted_.resize(static_cast<std::size_t>(r.width) * r.height);
+    converted_.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
     std::uint32_t* out = converted_.data();
     for (int y = r.y; y < r.y + r.height; ++y) {
       const std::uint8_t* in = shown_.data() + static_cast<std::size_t>(y) * kScreenWidth + r.x;

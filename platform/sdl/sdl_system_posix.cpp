@@ -98,7 +98,8 @@ void StartSignalsThread() {
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   // It only waits and posts: a small stack is plenty.
-  pthread_attr_setstacksize(&attributes, std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024));
+  pthread_attr_setstacksize(
+      &attributes, std::max(static_cast<std::size_t>(PTHREAD_STACK_MIN), std::size_t{64} * 1024));
   pthread_t thread;
   if (pthread_create(&thread, &attributes, TakeOutsideSignals, nullptr) != 0) {
     // Without the thread the signals end the process as they would any other.
