@@ -1,8 +1,11 @@
 // Benchmark of one whole game on the headless host: the title screen, ten tries
 // (nine wrong, the tenth the hidden code), the win dialog, the filing of the
-// result, the best-players screen and S, through the real main block.
+// result, the best-players screen and S, through the real main block; once with
+// lista.dat in the current folder, as a player's game files it, and once on a
+// tmpfs, so that the file's fsync shows as the difference of their real times.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,15 +27,35 @@ void ClickValue(platform::ScriptedHost& host, PegCode value) {
   }
 }
 
-void BM_ScriptedGame(benchmark::State& state) {
-  // lista.dat is written in the current directory: a scratch one.
+// The file system's name for the label, so that a run says where it wrote.
+std::string FileSystemName(const std::string& folder) {
+  struct statfs about {};
+  if (statfs(folder.c_str(), &about) != 0) return "unknown file system";
+  switch (static_cast<unsigned long>(about.f_type)) {
+    case 0xEF53:
+      return "ext4";
+    case 0x01021994:
+      return "tmpfs";
+    case 0x58465342:
+      return "xfs";
+    case 0x9123683E:
+      return "btrfs";
+    case 0x794C7630:
+      return "overlayfs";
+    default:
+      return "another file system";
+  }
+}
+
+// lista.dat is written in the current directory: a scratch one inside `parent`.
+void ScriptedGame(benchmark::State& state, const std::filesystem::path& parent) {
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::string scratch =
-      (std::filesystem::temp_directory_path() / "cromadivinata-bench-XXXXXX").string();
+  std::string scratch = (parent / "cromadivinata-bench-XXXXXX").string();
   if (mkdtemp(scratch.data()) == nullptr) {
     state.SkipWithError("cannot make a scratch directory");
     return;
   }
+  state.SetLabel(FileSystemName(scratch));
   std::filesystem::current_path(scratch);
   for (auto _ : state) {
     platform::ScriptedHost host;
@@ -73,6 +96,22 @@ void BM_ScriptedGame(benchmark::State& state) {
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(scratch);
 }
-BENCHMARK(BM_ScriptedGame)->Unit(benchmark::kMillisecond);
+// Real time decides the number of games: the CPU time leaves out the waits
+// for the disk that a player's game has too.
+[[maybe_unused]] const bool kRegistered = [] {
+  benchmark::RegisterBenchmark(
+      "BM_ScriptedGame/current_folder",
+      [](benchmark::State& state) { ScriptedGame(state, std::filesystem::current_path()); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  // Only where /dev/shm is a tmpfs: a figure of some other disk would mislead.
+  if (FileSystemName("/dev/shm") == "tmpfs") {
+    benchmark::RegisterBenchmark("BM_ScriptedGame/tmpfs",
+                                 [](benchmark::State& state) { ScriptedGame(state, "/dev/shm"); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 }  // namespace

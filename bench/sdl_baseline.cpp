@@ -2,9 +2,9 @@
 // game's place, so that the game's figures are read as ratios against it.
 //   frame      opens the window the fastest way SDL allows (the window surface,
 //              framebuffer acceleration off), presents one non-black frame and
-//              blocks until it is told to quit
-//   busy-poll  the same window, then polls SDL events in a loop without ever
-//              sleeping: what a literal polling loop costs
+//              waits blocked in SDL_WaitEvent until it is told to quit: the
+//              start-up's baseline, and the idle one (what a program that
+//              sleeps until an event costs in CPU and wake-ups)
 //   clicks     the same window; every left-button release fills a square
 //              around the release point and presents just that square
 // Not part of the game: it may include SDL, and it draws nothing of the game.
@@ -40,10 +40,9 @@ void Fill(SDL_Surface* surface, const SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b)
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
   const bool frame = std::strcmp(mode, "frame") == 0;
-  const bool busy = std::strcmp(mode, "busy-poll") == 0;
   const bool clicks = std::strcmp(mode, "clicks") == 0;
-  if (!frame && !busy && !clicks) {
-    std::fprintf(stderr, "usage: %s frame|busy-poll|clicks\n", argv[0]);
+  if (!frame && !clicks) {
+    std::fprintf(stderr, "usage: %s frame|clicks\n", argv[0]);
     return 2;
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -77,10 +76,6 @@ int main(int argc, char** argv) {
   bool running = true;
   bool lit = false;
   while (running) {
-    if (busy) {
-      while (SDL_PollEvent(&event) != 0) running = running && event.type != SDL_QUIT;
-      continue;
-    }
     if (SDL_WaitEvent(&event) == 0) break;
     if (event.type == SDL_QUIT) running = false;
     if (clicks && event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
