@@ -1,8 +1,4 @@
 // Entry point of the game: the command line, then the SDL host around the game's main block.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,10 +10,10 @@
 
 #include "game/main_block.h"
 #include "game/process_reset.h"
-#include "platform/host.h"
-#include "platform/options.h"
+#include "platform/runtime/host.h"
+#include "platform/runtime/options.h"
+#include "platform/runtime/system.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/system.h"
 #include "window_icon_pixels.h"
 
 #ifndef CROMADIVINATA_VERSION
@@ -25,33 +21,6 @@
 #endif
 
 namespace {
-
-// A process started with standard input, output or error closed would hand that
-// number to the first file it opens, and the console's output would land in the
-// records file: such a descriptor is filled with /dev/null first.
-void OpenStandardDescriptors() {
-#if !defined(_WIN32)
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      close(opened);
-    }
-  }
-#endif
-}
-
-// Output nobody reads never changes how the run ends: the console's writes
-// never fail, so a closed pipe is not a reason to die of SIGPIPE.
-void IgnoreClosedPipes() {
-#if defined(SIGPIPE)
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGPIPE, &action, nullptr);
-#endif
-}
 
 // The window's icon, drawn at build time by the game's icon art, so that the
 // start-up neither draws the board nor scales it.
@@ -87,8 +56,8 @@ void EndForWantOfMemory() {
 
 int main(int argc, char** argv) {
   std::set_new_handler(EndForWantOfMemory);
-  OpenStandardDescriptors();
-  IgnoreClosedPipes();
+  platform::OpenStandardDescriptors();
+  platform::IgnoreClosedPipes();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const platform::ProgramOptions options = platform::ParseOptions(arguments);
   switch (options.action) {

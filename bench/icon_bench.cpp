@@ -5,7 +5,7 @@
 #include "game/config.h"
 #include "game/icon_art.h"
 #include "game/process_reset.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/script/scripted_host.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/console/cp437.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 

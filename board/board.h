@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "state/game_state.h"
 
 // Fill colour of each PegCode from EmptyPeg (the background) to ColorCount.

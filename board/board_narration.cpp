@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/narration.h"
+#include "platform/console/cp437.h"
+#include "platform/console/narration.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "board/board.h"
 #include "board/board_narration.h"
 #include "board/scoring.h"
-#include "platform/cp437.h"
-#include "platform/key_targets.h"
-#include "platform/mouse.h"
+#include "platform/console/cp437.h"
+#include "platform/console/key_targets.h"
+#include "platform/mouse/mouse.h"
 
 namespace {
 

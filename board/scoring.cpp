@@ -1,7 +1,7 @@
 // Scoring of a try against the hidden code.
 #include "board/scoring.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 constexpr std::uint16_t PegValues = ColorCount + 1;  // the colours and the empty slot

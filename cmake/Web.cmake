@@ -4,20 +4,22 @@
 
 set(_web_dir "${CMAKE_SOURCE_DIR}/platform/web")
 file(GLOB _web_game_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp
+  ${CMAKE_SOURCE_DIR}/platform/*/*.cpp
   ${CMAKE_SOURCE_DIR}/state/*.cpp
   ${CMAKE_SOURCE_DIR}/game/*.cpp
   ${CMAKE_SOURCE_DIR}/board/*.cpp
   ${CMAKE_SOURCE_DIR}/records/*.cpp)
-# PNG pictures are for the native tests; the file back end is the browser's,
-# and the system's other services are the POSIX ones that emscripten's C library has.
-list(FILTER _web_game_sources EXCLUDE REGEX "/platform/(image_dump|files_[a-z0-9_]+|system_[a-z0-9]+)\\.cpp$")
-list(APPEND _web_game_sources ${CMAKE_SOURCE_DIR}/platform/system_posix.cpp)
+# The other hosts are not the browser's (nor the scripted host's PNG pictures);
+# the file back end is the browser's, and the system's other services are the
+# POSIX ones that emscripten's C library has.
+list(FILTER _web_game_sources EXCLUDE REGEX
+     "/platform/(sdl/|script/|web/|files/files_[a-z0-9_]+\\.cpp$|runtime/system_[a-z0-9]+\\.cpp$)")
+list(APPEND _web_game_sources ${CMAKE_SOURCE_DIR}/platform/runtime/system_posix.cpp)
 # The program has no file system: the driver directory's files are compiled
 # into the file back end.
 set(_web_driver_files "${CMAKE_BINARY_DIR}/bgi/EGAVGA.BGI" "${CMAKE_BINARY_DIR}/bgi/SANS.CHR"
                       "${CMAKE_BINARY_DIR}/bgi/TRIP.CHR")
-set(_web_driver_header "${CMAKE_BINARY_DIR}/generated/platform/web_driver_files.h")
+set(_web_driver_header "${CMAKE_BINARY_DIR}/generated/platform/files/web_driver_files.h")
 add_custom_command(OUTPUT "${_web_driver_header}"
   COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${_web_driver_header}" "-DDIRECTORY=${CROMADIVINATA_DRIVER_DIR}"
           "-DFILES=${_web_driver_files}" -P "${CMAKE_SOURCE_DIR}/cmake/WebDriverFiles.cmake"
@@ -27,7 +29,7 @@ add_custom_target(cromadivinata_web_driver_files DEPENDS "${_web_driver_header}"
 add_dependencies(cromadivinata_web_driver_files cromadivinata_driver_files)
 add_library(cromadivinata_web_game OBJECT
   ${_web_game_sources} ${CROMADIVINATA_GENERATED_SOURCES}
-  ${CMAKE_SOURCE_DIR}/platform/files_web.cpp
+  ${CMAKE_SOURCE_DIR}/platform/files/files_web.cpp
   ${_web_dir}/web_host.cpp ${_web_dir}/web_keys.cpp)
 cromadivinata_layers_by_folder(cromadivinata_web_game web ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(cromadivinata_web_game PRIVATE
@@ -41,7 +43,7 @@ target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
 # first picture and every click wait for.
 target_compile_options(cromadivinata_web_game PUBLIC -fno-exceptions -fno-rtti -Oz
                        "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/screen.cpp ${CMAKE_SOURCE_DIR}/platform/raster.cpp
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/screen.cpp ${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp
                             PROPERTIES COMPILE_OPTIONS -O3)
 add_dependencies(cromadivinata_web_game cromadivinata_driver_files cromadivinata_web_driver_files)
 
@@ -76,7 +78,7 @@ set(_web_link_options
   -sINCOMING_MODULE_JS_API=[preRun,print,printErr,instantiateWasm,monitorRunDependencies]
   "-sASYNCIFY_IMPORTS=[WebSleepUntilInput,WebListLoad,WebListCreate,WebListStore,WebListRemove,WebAcquireLock]"
   # No file system: the file back end keeps the game's files itself
-  # (platform/files_web.cpp), and standard output needs none.
+  # (platform/files/files_web.cpp), and standard output needs none.
   -sFILESYSTEM=0 --js-library "${_web_dir}/web_library.js")
 
 # The page's icons, drawn natively by the game's icon art from this build's

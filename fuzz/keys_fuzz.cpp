@@ -11,7 +11,7 @@
 
 #include "game/process_reset.h"
 #include "game/title_screen.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/script/scripted_host.h"
 #include "records/best_players.h"
 #include "state/game_state.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/process_reset.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/script/scripted_host.h"
 #include "records/best_players.h"
 #include "records/records_file.h"

@@ -2,7 +2,7 @@
 #include "game/process_reset.h"
 
 #include "game/config.h"
-#include "platform/process_reset.h"
+#include "platform/runtime/process_reset.h"
 #include "records/records_file.h"
 #include "state/game_state.h"
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/keys.h"
-#include "platform/narration.h"
-#include "platform/runtime.h"
-#include "platform/window.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/console/keys.h"
+#include "platform/console/narration.h"
+#include "platform/graphics/graphics.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/window.h"
 #include "state/game_state.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/key_targets.h"
-#include "platform/mouse.h"
-#include "platform/narration.h"
-#include "platform/runtime.h"
+#include "platform/console/cp437.h"
+#include "platform/console/key_targets.h"
+#include "platform/console/narration.h"
+#include "platform/graphics/graphics.h"
+#include "platform/mouse/mouse.h"
+#include "platform/runtime/runtime.h"
 #include "records/elapsed.h"
 #include "state/game_state.h"
 

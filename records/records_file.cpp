@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/runtime.h"
+#include "platform/files/files.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/game_run.h"

@@ -1,5 +1,5 @@
 // Tests of the text console: controls, wrapping, scrolling, colours, line editor, keys, Ctrl-Break.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/process_reset.h"
-#include "platform/cp437.h"
-#include "platform/input.h"
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "platform/console/cp437.h"
+#include "platform/console/keys.h"
+#include "platform/graphics/screen.h"
+#include "platform/runtime/input.h"
 #include "platform/script/scripted_host.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/text_screen.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/process_reset.h"
-#include "platform/graphics.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/screen.h"
+#include "platform/mouse/mouse.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/game_run.h"

@@ -1,5 +1,5 @@
 // Finding and validating the graphics driver file.
-#include "platform/driver_file.h"
+#include "platform/graphics/driver_file.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "platform/files/files.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/stroke_font.h"
 
 #ifndef _WIN32
 #include "tests/support/unprivileged.h"

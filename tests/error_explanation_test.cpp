@@ -1,6 +1,6 @@
 // The message box's explanation of a failed run: the table of meanings, the
 // wrapping to a width, and what a real failed run puts in the box.
-#include "platform/error_explanation.h"
+#include "platform/runtime/error_explanation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/config.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/system.h"
+#include "platform/console/console.h"
+#include "platform/graphics/graphics.h"
+#include "platform/runtime/system.h"
 #include "tests/support/game_run.h"
 
 namespace {

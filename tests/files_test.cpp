@@ -1,6 +1,6 @@
 // Tests of the file layer: its error numbers, what it refuses to open, the
 // lock's blocking wait with its limit, reads cut short, retries, reservation.
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "game/process_reset.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "tests/records_tools/records_image.h"
 #include "tests/support/game_run.h"
 #include "tests/support/wine.h"

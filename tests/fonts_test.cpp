@@ -1,5 +1,5 @@
 // The bitmap font tables converted at build time from the console fonts.
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 
 #include <gtest/gtest.h>
 

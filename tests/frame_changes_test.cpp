@@ -1,12 +1,12 @@
 // The changed-rows scan that both the window and the browser redraw by.
-#include "platform/frame_changes.h"
+#include "platform/graphics/frame_changes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "game/config.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/keys.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/console/keys.h"
+#include "platform/files/files.h"
+#include "platform/graphics/screen.h"
+#include "platform/mouse/mouse.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/scoring_oracle.h"

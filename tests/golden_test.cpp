@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_dump.h"
-#include "platform/narration.h"
-#include "platform/screen.h"
+#include "platform/console/narration.h"
+#include "platform/graphics/screen.h"
+#include "platform/script/image_dump.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/board_keys.h"

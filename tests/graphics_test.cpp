@@ -1,5 +1,5 @@
 // Tests of the graphics facade: start-up results, messages, defaults, fonts.
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "game/process_reset.h"
-#include "platform/driver_file.h"
-#include "platform/input.h"
-#include "platform/mouse.h"
-#include "platform/raster.h"
-#include "platform/screen.h"
+#include "platform/graphics/driver_file.h"
+#include "platform/graphics/raster.h"
+#include "platform/graphics/screen.h"
+#include "platform/mouse/mouse.h"
+#include "platform/runtime/input.h"
 #include "platform/script/scripted_host.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "board/board.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/key_targets.h"
-#include "platform/keys.h"
-#include "platform/narration.h"
-#include "platform/screen.h"
+#include "platform/console/key_targets.h"
+#include "platform/console/keys.h"
+#include "platform/console/narration.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/screen.h"
+#include "platform/runtime/input.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/board_keys.h"

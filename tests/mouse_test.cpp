@@ -1,13 +1,13 @@
 // Tests of the mouse layer: start-up, the show and hide counter, button bits, the polled read.
-#include "platform/mouse.h"
+#include "platform/mouse/mouse.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/process_reset.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
+#include "platform/runtime/input.h"
 #include "platform/script/scripted_host.h"
 
 namespace {

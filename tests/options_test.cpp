@@ -1,5 +1,5 @@
 // Tests of the desktop program's command line and the player's data folder.
-#include "platform/options.h"
+#include "platform/runtime/options.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

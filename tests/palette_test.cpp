@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/board.h"
-#include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/screen.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tests of the raster operations: outlines, circles, lines, border fills, bitmap text.
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 
 namespace {
 

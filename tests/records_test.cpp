@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "game/process_reset.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/runtime.h"
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "platform/runtime/runtime.h"
 #include "platform/script/scripted_host.h"
 #include "records/best_players.h"
 #include "records/records_file.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/image_dump.h"
-#include "platform/screen.h"
+#include "platform/graphics/fonts.h"
+#include "platform/graphics/screen.h"
+#include "platform/script/image_dump.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tests of the run-time services: generator, clock seed, end of the run, IoCheck's report.
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "game/process_reset.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/graphics/screen.h"
+#include "platform/runtime/system.h"
 #include "platform/script/scripted_host.h"
-#include "platform/system.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/text_screen.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/game_state.h"
 #include "tests/support/scoring_oracle.h"
 

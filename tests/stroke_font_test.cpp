@@ -1,5 +1,5 @@
 // The stroked fonts TRIP.CHR and SANS.CHR as the build makes them, and their loader.
-#include "platform/stroke_font.h"
+#include "platform/graphics/stroke_font.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 namespace {
 

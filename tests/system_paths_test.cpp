@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/system.h"
+#include "platform/runtime/system.h"
 #include "tests/support/game_run.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "game/icon_art.h"
 #include "game/process_reset.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/script/scripted_host.h"
 #include "tests/support/game_run.h"
 #include "window_icon_pixels.h"

@@ -9,8 +9,8 @@
 
 #include "game/icon_art.h"
 #include "game/process_reset.h"
-#include "platform/graphics.h"
-#include "platform/image_dump.h"
+#include "platform/graphics/graphics.h"
+#include "platform/script/image_dump.h"
 #include "platform/script/scripted_host.h"
 
 // Draws the icon's pegs through the driver folder; says why not on standard

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/driver_file.h"
+#include "platform/graphics/driver_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

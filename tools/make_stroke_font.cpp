@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/stroke_font.h"
+#include "platform/graphics/stroke_font.h"
 
 namespace {
 

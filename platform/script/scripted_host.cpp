@@ -3,14 +3,14 @@
 
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/keys.h"
-#include "platform/mouse.h"
-#include "platform/process_reset.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/console/keys.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/screen.h"
+#include "platform/mouse/mouse.h"
+#include "platform/runtime/process_reset.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform {
 

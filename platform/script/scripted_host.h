@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/input.h"
+#include "platform/runtime/host.h"
+#include "platform/runtime/input.h"
 
 namespace platform {
 

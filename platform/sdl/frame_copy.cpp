@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/frame_changes.h"
+#include "platform/graphics/frame_changes.h"
 
 namespace platform {
 

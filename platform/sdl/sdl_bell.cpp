@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/runtime/host.h"
+#include "platform/runtime/system.h"
 #include "platform/sdl/bell_tone.h"
-#include "platform/system.h"
 
 namespace platform {
 namespace {

@@ -14,7 +14,7 @@
 #include <dlfcn.h>
 #endif
 
-#include "platform/options.h"
+#include "platform/runtime/options.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/frame_changes.h"
+#include "platform/graphics/frame_changes.h"
 #include "platform/sdl/picture_fit.h"
 
 namespace platform {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/error_explanation.h"
-#include "platform/input.h"
-#include "platform/key_translation.h"
-#include "platform/options.h"
+#include "platform/console/key_translation.h"
+#include "platform/runtime/error_explanation.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/options.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_drawing.h"
 #include "platform/sdl/sdl_keys.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/key_translation.h"
+#include "platform/console/key_translation.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/runtime/host.h"
 
 struct SDL_Window;
 

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/utf16.h"
 #include "platform/sdl/sdl_system.h"
-#include "platform/utf16.h"
 
 namespace platform {
 namespace {

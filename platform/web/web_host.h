@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
+#include "platform/runtime/host.h"
 
 namespace platform {
 

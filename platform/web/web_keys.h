@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/key_translation.h"
+#include "platform/console/key_translation.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/screen.h"
+#include "platform/console/cp437.h"
+#include "platform/graphics/screen.h"
 
 namespace test_support {
 
