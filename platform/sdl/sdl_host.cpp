@@ -113,10 +113,6 @@ SdlHost::SdlHost() {
   sdl_ = std::move(sdl);
   if (x11_) WatchDisplayConnection(Window());
   NoteWindowSize();
-  // The pointer stays hidden until the mouse layer shows it in graphics mode.
-  const Uint8 no_pixels[1] = {0};
-  sdl_->blank_pointer.reset(SDL_CreateCursor(no_pixels, no_pixels, 8, 1, 0, 0));
-  ShowPointer(false);
   SDL_StartTextInput();
   if (!sdl_->drawing.Start(Window())) {
     drawing_short_of_memory_ =
@@ -147,6 +143,23 @@ void SdlHost::ShowPointer(bool shown) {
 }
 
 void SdlHost::SetWindowIcon(const std::uint32_t* pixels, int size) {
+  icon_pixels_ = pixels;
+  icon_size_ = size;
+}
+
+void SdlHost::AfterFirstFrame() {
+  // The pointer stays hidden until the mouse layer shows it in graphics mode.
+  const Uint8 no_pixels[1] = {0};
+  sdl_->blank_pointer.reset(SDL_CreateCursor(no_pixels, no_pixels, 8, 1, 0, 0));
+  ShowPointer(pointer_shown_);
+  ApplyWindowIcon(icon_pixels_, icon_size_);
+  // On X11 this waits for an answer of the server, and it only bounds the
+  // player's resizes. The window manager placed the window at its map, before
+  // it either way.
+  SDL_SetWindowMinimumSize(Window(), kScreenWidth / 4, kScreenHeight / 4);
+}
+
+void SdlHost::ApplyWindowIcon(const std::uint32_t* pixels, int size) {
   if (sdl_ == nullptr || pixels == nullptr || size <= 0) return;
   // SDL copies the pixels into the window's property; the surface only lends them.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -200,12 +213,11 @@ void SdlHost::Present(const Screen& screen, bool cursor_on) {
     ShowPointer(screen.pointer_visible);
     pointer_shown_ = screen.pointer_visible;
   }
-  if (sdl_->drawing.Present(screen, cursor_on, WindowSize()) && !minimum_size_set_) {
-    // After the first frame, off the start-up's path: on X11 setting it waits
-    // for an answer of the server, and it only bounds the player's resizes.
-    // The window manager placed the window at its map, before it either way.
-    SDL_SetWindowMinimumSize(Window(), kScreenWidth / 4, kScreenHeight / 4);
-    minimum_size_set_ = true;
+  if (sdl_->drawing.Present(screen, cursor_on, WindowSize()) && !after_first_frame_) {
+    // Off the start-up's path: what the first frame does not need. Until
+    // then (a few milliseconds) the pointer over the window is the desktop's.
+    AfterFirstFrame();
+    after_first_frame_ = true;
   }
 }
 

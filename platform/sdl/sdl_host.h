@@ -53,7 +53,8 @@ class SdlHost final : public Host {
   void Narrate(std::string_view line) override {
     if (narrate_) WriteNarrationLine(stderr, line);
   }
-  // The window's icon: size x size pixels, 0xRRGGBB row by row.
+  // The window's icon: size x size pixels, 0xRRGGBB row by row, which must
+  // live as long as the host; set once the first frame is shown.
   void SetWindowIcon(const std::uint32_t* pixels, int size);
 
  private:
@@ -70,6 +71,9 @@ class SdlHost final : public Host {
   void HandleKey(const SDL_Event& event);
   void PostPointer(MouseEventKind kind, std::uint8_t button, int window_x, int window_y);
   void ShowPointer(bool shown);
+  // The blank pointer, the icon and the least size, once the first frame is shown.
+  void AfterFirstFrame();
+  void ApplyWindowIcon(const std::uint32_t* pixels, int size);
   void ToggleFullscreen();
   void TogglePalette();
   SDL_Window* Window() const;
@@ -91,8 +95,11 @@ class SdlHost final : public Host {
   std::string no_window_reason_ = "no window system (no display)";
   int no_window_exit_code_ = 0;
   bool report_in_message_box_ = false;
-  bool display_gone_ = false;      // noticed, and SDL is no longer called
-  bool minimum_size_set_ = false;  // set once the first frame is shown
+  bool display_gone_ = false;       // noticed, and SDL is no longer called
+  bool after_first_frame_ = false;  // the first frame is shown
+  // The window's icon, set after the first frame (SetWindowIcon).
+  const std::uint32_t* icon_pixels_ = nullptr;
+  int icon_size_ = 0;
   bool narrate_ = false;
   // What was last presented, to show it again in the other colours.
   const Screen* presented_ = nullptr;
