@@ -5,6 +5,10 @@
 //              waits blocked in SDL_WaitEvent until it is told to quit: the
 //              start-up's baseline, and the idle one (what a program that
 //              sleeps until an event costs in CPU and wake-ups)
+//   blink      the same frame, then a text cursor's underline toggled every
+//              267 ms, only its cell presented, and between the toggles
+//              blocked in SDL_WaitEventTimeout: the idle baseline of a
+//              screen whose cursor blinks
 //   clicks     the same window; every left-button release fills a square
 //              around the release point and presents just that square
 // Not part of the game: it may include SDL, and it draws nothing of the game.
@@ -18,6 +22,8 @@ namespace {
 
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
+// Half a period of a text cursor's blink.
+constexpr Uint32 kBlinkHalfPeriodMs = 267;
 
 // The game's window size rule: the largest whole multiple of 640x480 that fits
 // the usable display area with room for a frame, at least 1.
@@ -41,8 +47,9 @@ int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
   const bool frame = std::strcmp(mode, "frame") == 0;
   const bool clicks = std::strcmp(mode, "clicks") == 0;
-  if (!frame && !clicks) {
-    std::fprintf(stderr, "usage: %s frame|clicks\n", argv[0]);
+  const bool blink = std::strcmp(mode, "blink") == 0;
+  if (!frame && !clicks && !blink) {
+    std::fprintf(stderr, "usage: %s frame|blink|clicks\n", argv[0]);
     return 2;
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -75,7 +82,27 @@ int main(int argc, char** argv) {
   SDL_Event event;
   bool running = true;
   bool lit = false;
+  // An underline of one text cell (8x16 picture pixels) at the window's scale.
+  const int cell = width / kPictureWidth;
+  SDL_Rect cursor{10 * 8 * cell, 20 * 16 * cell + 14 * cell, 8 * cell, 2 * cell};
+  Uint32 next_toggle = SDL_GetTicks() + kBlinkHalfPeriodMs;
   while (running) {
+    if (blink) {
+      const Uint32 now = SDL_GetTicks();
+      if (!SDL_TICKS_PASSED(now, next_toggle)) {
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(next_toggle - now)) != 0) {
+          if (event.type == SDL_QUIT) running = false;
+          continue;
+        }
+      }
+      next_toggle += kBlinkHalfPeriodMs;
+      surface = SDL_GetWindowSurface(window);
+      if (surface == nullptr) break;
+      lit = !lit;
+      Fill(surface, &cursor, lit ? 0xAA : 0, lit ? 0xAA : 0, lit ? 0xAA : 0);
+      SDL_UpdateWindowSurfaceRects(window, &cursor, 1);
+      continue;
+    }
     if (SDL_WaitEvent(&event) == 0) break;
     if (event.type == SDL_QUIT) running = false;
     if (clicks && event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
