@@ -10,9 +10,9 @@
 
 #include "game/main_block.h"
 #include "game/process_reset.h"
-#include "platform/runtime/host.h"
+#include "platform/base/host.h"
+#include "platform/base/system.h"
 #include "platform/runtime/options.h"
-#include "platform/runtime/system.h"
 #include "platform/sdl/sdl_host.h"
 #include "window_icon_pixels.h"
 

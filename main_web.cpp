@@ -4,8 +4,8 @@
 
 #include "game/main_block.h"
 #include "game/process_reset.h"
+#include "platform/base/host.h"
 #include "platform/files/files.h"
-#include "platform/runtime/host.h"
 #include "platform/web/web_host.h"
 #include "records/records_file.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/process_reset.h"
+#include "platform/base/screen.h"
 #include "platform/console/console.h"
-#include "platform/graphics/screen.h"
 #include "platform/script/scripted_host.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/screen.h"
 #include "platform/graphics/raster.h"
-#include "platform/graphics/screen.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/console/cp437.h"
+#include "platform/base/cp437.h"
 #include "platform/graphics/graphics.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/console/cp437.h"
-#include "platform/console/narration.h"
+#include "platform/base/cp437.h"
+#include "platform/base/narration.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "board/board.h"
 #include "board/board_narration.h"
 #include "board/scoring.h"
-#include "platform/console/cp437.h"
-#include "platform/console/key_targets.h"
+#include "platform/base/cp437.h"
+#include "platform/base/key_targets.h"
 #include "platform/mouse/mouse.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #   game/ -> board/, records/ -> state/;  game/, board/, records/ -> platform/ (the core)
 #   platform/sdl/, platform/script/, platform/web/ (the hosts) -> the core
 # A root is a folder of links into the source tree, made afresh at each configure,
-# so a header keeps its one name ("platform/graphics/screen.h") wherever it may be seen.
+# so a header keeps its one name ("platform/base/screen.h") wherever it may be seen.
 # SDL's and libpng's headers sit on the system's own path, which no root hides:
 # every layer but their one user gets stand-ins for them that stop the compile.
 # What the compiler finds beside the including file ("../game/config.h") no root
@@ -29,8 +29,8 @@ foreach(_host ${CROMADIVINATA_HOSTS})
 endforeach()
 # The core is platform/ but the hosts' folders, a link for each header. The input
 # queues that the hosts fill are in a root of their own, which the game's layers
-# do not see: they ask about the window through platform/window.h.
-set(CROMADIVINATA_HOST_SIDE_HEADERS platform/runtime/input.h)
+# do not see: they ask about the window through platform/base/window.h.
+set(CROMADIVINATA_HOST_SIDE_HEADERS platform/base/input.h)
 file(GLOB_RECURSE _core_headers RELATIVE "${CMAKE_SOURCE_DIR}" CONFIGURE_DEPENDS
      "${CMAKE_SOURCE_DIR}/platform/*.h")
 foreach(_header ${_core_headers})

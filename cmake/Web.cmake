@@ -13,8 +13,8 @@ file(GLOB _web_game_sources CONFIGURE_DEPENDS
 # the file back end is the browser's, and the system's other services are the
 # POSIX ones that emscripten's C library has.
 list(FILTER _web_game_sources EXCLUDE REGEX
-     "/platform/(sdl/|script/|web/|files/files_[a-z0-9_]+\\.cpp$|runtime/system_[a-z0-9]+\\.cpp$)")
-list(APPEND _web_game_sources ${CMAKE_SOURCE_DIR}/platform/runtime/system_posix.cpp)
+     "/platform/(sdl/|script/|web/|files/files_[a-z0-9_]+\\.cpp$|base/system_[a-z0-9]+\\.cpp$)")
+list(APPEND _web_game_sources ${CMAKE_SOURCE_DIR}/platform/base/system_posix.cpp)
 # The program has no file system: the driver directory's files are compiled
 # into the file back end.
 set(_web_driver_files "${CMAKE_BINARY_DIR}/bgi/EGAVGA.BGI" "${CMAKE_BINARY_DIR}/bgi/SANS.CHR"
@@ -43,7 +43,7 @@ target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
 # first picture and every click wait for.
 target_compile_options(cromadivinata_web_game PUBLIC -fno-exceptions -fno-rtti -Oz
                        "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/screen.cpp ${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/base/screen.cpp ${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp
                             PROPERTIES COMPILE_OPTIONS -O3)
 add_dependencies(cromadivinata_web_game cromadivinata_driver_files cromadivinata_web_driver_files)
 

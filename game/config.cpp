@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/runtime/system.h"
+#include "platform/base/system.h"
 
 #ifndef CROMADIVINATA_DRIVER_DIR
 #error "CROMADIVINATA_DRIVER_DIR must name the graphics driver directory"

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "board/board.h"
+#include "platform/base/screen.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/screen.h"
 #include "state/game_state.h"
 
 namespace {

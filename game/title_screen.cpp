@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/base/cp437.h"
+#include "platform/base/keys.h"
+#include "platform/base/narration.h"
+#include "platform/base/window.h"
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
-#include "platform/console/narration.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/window.h"
 #include "state/game_state.h"
 
 namespace {

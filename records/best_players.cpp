@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/base/cp437.h"
+#include "platform/base/keys.h"
+#include "platform/base/narration.h"
+#include "platform/base/window.h"
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
-#include "platform/console/narration.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/window.h"
 #include "records/elapsed.h"
 #include "records/records_file.h"
 #include "state/game_state.h"

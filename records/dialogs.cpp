@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "platform/console/cp437.h"
-#include "platform/console/key_targets.h"
-#include "platform/console/narration.h"
+#include "platform/base/cp437.h"
+#include "platform/base/key_targets.h"
+#include "platform/base/narration.h"
 #include "platform/graphics/graphics.h"
 #include "platform/mouse/mouse.h"
 #include "platform/runtime/runtime.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "game/process_reset.h"
+#include "platform/base/cp437.h"
+#include "platform/base/keys.h"
+#include "platform/base/screen.h"
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
-#include "platform/graphics/screen.h"
 #include "platform/script/scripted_host.h"
 #include "records/records_file.h"
 #include "state/game_state.h"

@@ -10,8 +10,8 @@
 
 #include "board/guess.h"
 #include "game/process_reset.h"
+#include "platform/base/screen.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/screen.h"
 #include "platform/mouse/mouse.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/game_run.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/process_reset.h"
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/input.h"
+#include "platform/base/cp437.h"
+#include "platform/base/input.h"
+#include "platform/base/keys.h"
+#include "platform/base/screen.h"
 #include "platform/script/scripted_host.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/text_screen.h"

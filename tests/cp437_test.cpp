@@ -1,5 +1,5 @@
 // Tests of code page 437 as typed text reaches it: letters folded, the rest kept or dropped.
-#include "platform/console/cp437.h"
+#include "platform/base/cp437.h"
 
 #include <gtest/gtest.h>
 

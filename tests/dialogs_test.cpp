@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "game/process_reset.h"
+#include "platform/base/screen.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/screen.h"
 #include "platform/mouse/mouse.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"

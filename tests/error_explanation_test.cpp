@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/config.h"
+#include "platform/base/system.h"
 #include "platform/console/console.h"
 #include "platform/graphics/graphics.h"
-#include "platform/runtime/system.h"
 #include "tests/support/game_run.h"
 
 namespace {

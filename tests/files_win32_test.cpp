@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "game/config.h"
+#include "platform/base/system.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/system.h"
 #include "tests/support/game_run.h"
 #include "tests/support/other_open.h"
 

@@ -1,5 +1,5 @@
 // The bitmap font tables converted at build time from the console fonts.
-#include "platform/graphics/fonts.h"
+#include "platform/base/fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 
 namespace {
 

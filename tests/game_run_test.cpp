@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game/config.h"
+#include "platform/base/cp437.h"
+#include "platform/base/keys.h"
+#include "platform/base/screen.h"
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
 #include "platform/files/files.h"
-#include "platform/graphics/screen.h"
 #include "platform/mouse/mouse.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/narration.h"
-#include "platform/graphics/screen.h"
+#include "platform/base/narration.h"
+#include "platform/base/screen.h"
 #include "platform/script/image_dump.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "game/process_reset.h"
+#include "platform/base/input.h"
+#include "platform/base/screen.h"
 #include "platform/graphics/driver_file.h"
 #include "platform/graphics/raster.h"
-#include "platform/graphics/screen.h"
 #include "platform/mouse/mouse.h"
-#include "platform/runtime/input.h"
 #include "platform/script/scripted_host.h"
 
 namespace {

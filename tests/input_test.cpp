@@ -1,5 +1,5 @@
 // Tests of the input queues, the one wait with its cursor blink, and the scripted host.
-#include "platform/runtime/input.h"
+#include "platform/base/input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/process_reset.h"
+#include "platform/base/screen.h"
 #include "platform/console/console.h"
 #include "platform/console/key_translation.h"
-#include "platform/graphics/screen.h"
 #include "platform/mouse/mouse.h"
 #include "platform/runtime/runtime.h"
 #include "platform/script/scripted_host.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "board/board.h"
-#include "platform/console/key_targets.h"
-#include "platform/console/keys.h"
-#include "platform/console/narration.h"
+#include "platform/base/input.h"
+#include "platform/base/key_targets.h"
+#include "platform/base/keys.h"
+#include "platform/base/narration.h"
+#include "platform/base/screen.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/input.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 #include "tests/support/board_keys.h"

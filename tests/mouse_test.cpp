@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/process_reset.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/input.h"
+#include "platform/base/input.h"
+#include "platform/base/screen.h"
 #include "platform/script/scripted_host.h"
 
 namespace {

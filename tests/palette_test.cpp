@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/board.h"
+#include "platform/base/screen.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/screen.h"
 
 namespace {
 

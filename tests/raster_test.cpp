@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/fonts.h"
+#include "platform/base/fonts.h"
 
 namespace {
 

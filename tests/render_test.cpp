@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/fonts.h"
-#include "platform/graphics/screen.h"
+#include "platform/base/fonts.h"
+#include "platform/base/screen.h"
 #include "platform/script/image_dump.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "game/process_reset.h"
+#include "platform/base/screen.h"
+#include "platform/base/system.h"
 #include "platform/console/console.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/system.h"
 #include "platform/script/scripted_host.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/text_screen.h"

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/screen.h"
 #include "platform/console/key_translation.h"
-#include "platform/graphics/screen.h"
 #include "platform/sdl/bell_tone.h"
 #include "platform/sdl/frame_copy.h"
 #include "platform/sdl/picture_fit.h"

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/console/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/runtime/system.h"
+#include "platform/base/system.h"
 #include "tests/support/game_run.h"
 
 namespace {

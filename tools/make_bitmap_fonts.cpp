@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
   std::ostringstream text;
   text << "// Generated at build time from the system's console fonts; do not edit.\n"
-          "#include \"platform/graphics/fonts.h\"\n\nnamespace platform {\n\n";
+          "#include \"platform/base/fonts.h\"\n\nnamespace platform {\n\n";
   WriteTable(text, "kFont8x8", base8.glyphs, 8);
   WriteTable(text, "kFont8x16", font16.glyphs, 16);
   text << "}  // namespace platform\n";

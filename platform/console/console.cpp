@@ -2,16 +2,18 @@
 #include "platform/console/console.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/host.h"
-#include "platform/runtime/input.h"
-#include "platform/runtime/runtime.h"
+#include "platform/base/cp437.h"
+#include "platform/base/host.h"
+#include "platform/base/input.h"
+#include "platform/base/keys.h"
+#include "platform/base/screen.h"
+#include "platform/base/system.h"
 
 namespace platform {
 namespace {
@@ -274,4 +276,19 @@ void ReadLine(std::string& line, std::size_t capacity) {
   platform::SetCursorWanted(false);
   console.previous_line = typed;
   line.assign(typed, 0, std::min(typed.size(), capacity));
+}
+
+void EndProgram(int code) {
+  if (code != 0) {
+#ifdef SIGXFSZ
+    // Standard output may be a file under a size limit (the very limit that
+    // ended a save): the report is then cut short, never the exit code lost.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    // The window closes with the process: what the run said last goes to the
+    // terminal too, with the console's own CR LF line ends.
+    platform::WriteStandardOutput(platform::ConsoleTranscriptUtf8(platform::LineEnds::kAsWritten));
+  }
+  platform::CurrentHost().EndProcess(code);
+  std::abort();  // a host's EndProcess never returns; the compiler cannot see that through the call
 }

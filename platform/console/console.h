@@ -31,6 +31,9 @@ void WriteLine();
 // Writing, reading and waiting first honour a pending Ctrl-Break: "^C", a line
 // end, and the run ends with code 255.
 void ReadLine(std::string& line, std::size_t capacity = 255);
+// Ends the run through the host. With a non-zero code, what the console showed
+// since the last key or line read is also written to the real standard output.
+[[noreturn]] void EndProgram(int code);
 
 namespace platform {
 // How ConsoleTranscriptUtf8 gives the line ends: as the console wrote them (CR

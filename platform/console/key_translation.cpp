@@ -1,8 +1,8 @@
 // The PC keyboard's characters and scan codes for the window's key presses.
 #include "platform/console/key_translation.h"
 
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
+#include "platform/base/cp437.h"
+#include "platform/base/keys.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/runtime/input.h"
+#include "platform/base/input.h"
 
 namespace platform {
 

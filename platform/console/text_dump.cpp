@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/console/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 
 namespace platform {
 

@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "platform/files/file_backend.h"
-#include "platform/runtime/runtime.h"
+
+int IoResult = 0;
 
 namespace platform {
 namespace {

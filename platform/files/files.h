@@ -1,6 +1,6 @@
 // The DOS-like file layer under "lista.dat" and the driver directory: open,
 // create, lock, seek, block read and write, reserve, sync, close. Every call
-// sets IoResult (runtime.h) to 0 or to one of the error numbers below.
+// sets IoResult (below) to 0 or to one of the error numbers below.
 //
 // The layer is two parts. files.cpp is shared by every system: the error
 // numbers, the errno table, the fault hook, and the operations below under
@@ -25,6 +25,9 @@
 #include <functional>
 #include <span>
 #include <vector>
+
+// Result of the latest file operation: 0, or the error number that IoCheck reports.
+extern int IoResult;
 
 namespace platform {
 

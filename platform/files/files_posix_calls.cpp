@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/base/concern.h"
 #include "platform/files/file_backend.h"
 #include "platform/files/files.h"
-#include "platform/runtime/error_explanation.h"
 
 namespace platform {
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/concern.h"
 #include "platform/files/file_backend.h"
 #include "platform/files/files.h"
 #include "platform/files/web_driver_files.h"
-#include "platform/runtime/error_explanation.h"
 
 // The page's side, in web/web_library.js.
 extern "C" {

@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
+#include "platform/base/concern.h"
+#include "platform/base/utf16.h"
 #include "platform/files/file_backend.h"
 #include "platform/files/files.h"
-#include "platform/runtime/error_explanation.h"
-#include "platform/runtime/utf16.h"
 
 namespace platform {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/system.h"
 #include "platform/files/files.h"
 #include "platform/graphics/driver_file.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/stroke_font.h"
-#include "platform/runtime/system.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 
 namespace platform {
 namespace {

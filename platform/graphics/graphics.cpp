@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/concern.h"
+#include "platform/base/host.h"
+#include "platform/base/input.h"
+#include "platform/base/screen.h"
+#include "platform/base/system.h"
 #include "platform/graphics/driver_file.h"
 #include "platform/graphics/raster.h"
-#include "platform/graphics/screen.h"
 #include "platform/graphics/stroke_font.h"
-#include "platform/runtime/error_explanation.h"
-#include "platform/runtime/host.h"
-#include "platform/runtime/input.h"
-#include "platform/runtime/system.h"
 
 namespace {
 

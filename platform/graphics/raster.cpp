@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics/fonts.h"
+#include "platform/base/fonts.h"
 
 namespace platform {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/graphics/screen.h"
-#include "platform/runtime/host.h"
-#include "platform/runtime/input.h"
-#include "platform/runtime/runtime.h"
-#include "platform/runtime/window.h"
+#include "platform/base/host.h"
+#include "platform/base/input.h"
+#include "platform/base/screen.h"
+#include "platform/base/window.h"
+#include "platform/console/console.h"
 
 std::uint8_t MouseInstalled = 0;
 std::uint16_t ButtonCount = 0;

@@ -1,18 +1,15 @@
-// What a failed run's message box says beyond the report, and the note of what
-// the failure concerns.
+// What a failed run's message box says beyond the report.
 #include "platform/runtime/error_explanation.h"
 
+#include "platform/base/system.h"
 #include "platform/console/console.h"
 #include "platform/files/files.h"
 #include "platform/graphics/driver_file.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime/options.h"
-#include "platform/runtime/system.h"
 
 namespace platform {
 namespace {
-
-Concern last_concern;
 
 // Which path an explanation ends with.
 enum class Shows { kNothing, kFile, kFolder };
@@ -172,22 +169,6 @@ std::string WithExplanation(std::string report, int error, std::string_view path
 }
 
 }  // namespace
-
-void NoteFileConcerned(std::string_view name) {
-  last_concern.kind = ConcernKind::kFile;
-  last_concern.path.assign(name);
-  last_concern.graphics_result = kGraphicsOk;
-}
-
-void NoteGraphicsStart(std::string_view directory, std::int16_t result) {
-  last_concern.kind = ConcernKind::kGraphics;
-  last_concern.path.assign(directory);
-  last_concern.graphics_result = result;
-}
-
-const Concern& LastConcern() { return last_concern; }
-
-void ResetConcern() { last_concern = {}; }
 
 int ErrorToExplain(int exit_code, const Concern& concern) {
   // A failed start of graphics ends the run at once: nothing is noted after it.

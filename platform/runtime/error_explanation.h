@@ -7,23 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/concern.h"
+
 namespace platform {
-
-// What the run's last failure concerns, noted where it is known: the file layer
-// notes each file it opens by name to read and write it ("lista.dat"), and
-// InitGraph the driver folder with its result.
-enum class ConcernKind { kNone, kFile, kGraphics };
-struct Concern {
-  ConcernKind kind = ConcernKind::kNone;
-  std::string path;                  // as the run named it, maybe relative
-  std::int16_t graphics_result = 0;  // for kGraphics: InitGraph's result
-};
-
-void NoteFileConcerned(std::string_view name);
-void NoteGraphicsStart(std::string_view directory, std::int16_t result);
-const Concern& LastConcern();
-// Back to a fresh process (tests).
-void ResetConcern();
 
 // The error a run's end is explained by: the graphics result (negative, as in
 // graphics.h) when graphics failed to start last, else the exit code.

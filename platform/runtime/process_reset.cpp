@@ -1,15 +1,15 @@
 // The one list of the platform modules' process state.
 #include "platform/runtime/process_reset.h"
 
+#include "platform/base/concern.h"
+#include "platform/base/input.h"
+#include "platform/base/key_targets.h"
+#include "platform/base/narration.h"
+#include "platform/base/screen.h"
 #include "platform/console/console.h"
-#include "platform/console/key_targets.h"
-#include "platform/console/narration.h"
 #include "platform/files/files.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/screen.h"
 #include "platform/mouse/mouse.h"
-#include "platform/runtime/error_explanation.h"
-#include "platform/runtime/input.h"
 #include "platform/runtime/runtime.h"
 
 namespace platform {

@@ -2,16 +2,12 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/base/host.h"
 #include "platform/console/console.h"
-#include "platform/runtime/host.h"
-#include "platform/runtime/system.h"
 
-int IoResult = 0;
 std::uint32_t RandomSeed = 0;
 
 std::uint16_t RandomBelow(std::uint16_t n) {
@@ -76,21 +72,6 @@ void ReadSteadyClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& 
   time.second = static_cast<std::uint16_t>(ms / 1000 % 60);
   time.hundredths = static_cast<std::uint16_t>(ms / 10 % 100);
   Give(time, hour, minute, second, hundredths);
-}
-
-void EndProgram(int code) {
-  if (code != 0) {
-#ifdef SIGXFSZ
-    // Standard output may be a file under a size limit (the very limit that
-    // ended a save): the report is then cut short, never the exit code lost.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-    // The window closes with the process: what the run said last goes to the
-    // terminal too, with the console's own CR LF line ends.
-    platform::WriteStandardOutput(platform::ConsoleTranscriptUtf8(platform::LineEnds::kAsWritten));
-  }
-  platform::CurrentHost().EndProcess(code);
-  std::abort();  // a host's EndProcess never returns; the compiler cannot see that through the call
 }
 
 namespace {

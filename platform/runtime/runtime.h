@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
-// Result of the latest file operation: 0, or the error number that IoCheck reports.
-extern int IoResult;
+// The console ends the run (EndProgram) and the file layer keeps IoResult: the
+// run time's callers find both here, as IoCheck reads the one and calls the other.
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+
 // The generator's 32-bit seed.
 extern std::uint32_t RandomSeed;
 
@@ -21,9 +24,6 @@ void ReadClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second
 // synchronisation, does not change how far apart the two readings are.
 void ReadSteadyClock(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
                      std::uint16_t& hundredths);
-// Ends the run through the host. With a non-zero code, what the console showed
-// since the last key or line read is also written to the real standard output.
-[[noreturn]] void EndProgram(int code);
 // When IoResult is not 0: reports the failed operation ("Runtime error NNN at
 // SSSS:OOOO.", then a line end), clears IoResult and ends the run with its number.
 // SSSS names the calling source file (a 16-bit hash of its base name, see

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/screen.h"
 #include "platform/console/text_dump.h"
-#include "platform/graphics/screen.h"
 
 namespace platform {
 

@@ -3,11 +3,11 @@
 
 #include <utility>
 
+#include "platform/base/cp437.h"
+#include "platform/base/keys.h"
+#include "platform/base/screen.h"
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/screen.h"
 #include "platform/mouse/mouse.h"
 #include "platform/runtime/process_reset.h"
 #include "platform/runtime/runtime.h"

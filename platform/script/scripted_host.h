@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/host.h"
-#include "platform/runtime/input.h"
+#include "platform/base/host.h"
+#include "platform/base/input.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 
 namespace platform {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/runtime/host.h"
-#include "platform/runtime/system.h"
+#include "platform/base/host.h"
+#include "platform/base/system.h"
 #include "platform/sdl/bell_tone.h"
 
 namespace platform {

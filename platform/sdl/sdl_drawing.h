@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 #include "platform/sdl/frame_copy.h"
 
 namespace platform {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/input.h"
 #include "platform/console/key_translation.h"
 #include "platform/runtime/error_explanation.h"
-#include "platform/runtime/input.h"
 #include "platform/runtime/options.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_drawing.h"

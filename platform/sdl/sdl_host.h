@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/host.h"
+#include "platform/base/input.h"
+#include "platform/base/narration.h"
+#include "platform/base/screen.h"
 #include "platform/console/key_translation.h"
-#include "platform/console/narration.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/host.h"
-#include "platform/runtime/input.h"
 #include "platform/sdl/picture_fit.h"
 #include "platform/sdl/sdl_bell.h"
 

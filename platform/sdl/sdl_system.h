@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/runtime/host.h"
+#include "platform/base/host.h"
 
 struct SDL_Window;
 

@@ -19,8 +19,8 @@
 #include <sys/prctl.h>
 #endif
 
+#include "platform/base/input.h"
 #include "platform/runtime/error_explanation.h"
-#include "platform/runtime/input.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {

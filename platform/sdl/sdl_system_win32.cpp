@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/runtime/input.h"
-#include "platform/runtime/utf16.h"
+#include "platform/base/input.h"
+#include "platform/base/utf16.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {

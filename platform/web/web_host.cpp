@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console/key_targets.h"
+#include "platform/base/input.h"
+#include "platform/base/key_targets.h"
 #include "platform/graphics/frame_changes.h"
-#include "platform/runtime/input.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in web_library.js.

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics/screen.h"
-#include "platform/runtime/host.h"
+#include "platform/base/host.h"
+#include "platform/base/screen.h"
 
 namespace platform {
 

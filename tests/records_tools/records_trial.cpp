@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "game/process_reset.h"
+#include "platform/base/host.h"
+#include "platform/base/input.h"
 #include "platform/console/console.h"
 #include "platform/files/files.h"
-#include "platform/runtime/host.h"
-#include "platform/runtime/input.h"
 #include "records/best_players.h"
 #include "records/records_file.h"
 #include "state/game_state.h"

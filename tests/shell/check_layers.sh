@@ -27,9 +27,14 @@ wrong=(
   'game/main_block.cpp|#include <SDL.h>'
   'platform/graphics/graphics.cpp|#  include <SDL2/SDL_video.h>'
   'tests/board_test.cpp|#include <SDL.h>'
-  'board/board.cpp|#include "platform/runtime/input.h"'
-  'game/title_screen.cpp|#include "platform/runtime/input.h"'
-  'records/dialogs.cpp|#include "platform/runtime/input.h"'
+  'board/board.cpp|#include "platform/base/input.h"'
+  'game/title_screen.cpp|#include "platform/base/input.h"'
+  'records/dialogs.cpp|#include "platform/base/input.h"'
+  'platform/console/console.cpp|#include "platform/runtime/runtime.h"'
+  'platform/base/screen.cpp|#include "platform/graphics/graphics.h"'
+  'platform/graphics/graphics.cpp|#include "platform/console/console.h"'
+  'platform/files/files.cpp|#include "platform/runtime/error_explanation.h"'
+  'platform/helpers/helper.cpp|#include "platform/base/host.h"'
 )
 # file|line: each must pass.
 right=(
@@ -37,10 +42,13 @@ right=(
   'game/main_block.cpp|#include "records/dialogs.h"'
   'records/dialogs.cpp|#include "state/game_state.h"'
   'board/board.cpp|#include "platform/graphics/graphics.h"'
-  'records/dialogs.cpp|#include "platform/runtime/window.h"'
+  'records/dialogs.cpp|#include "platform/base/window.h"'
   'platform/sdl/sdl_host.cpp|#include <SDL.h>'
-  'platform/sdl/sdl_host.cpp|#include "platform/runtime/input.h"'
+  'platform/sdl/sdl_host.cpp|#include "platform/base/input.h"'
   'platform/web/web_host.cpp|#include "platform/web/web_host.h"'
+  'platform/graphics/driver_directory.cpp|#include "platform/files/files.h"'
+  'platform/mouse/mouse.cpp|#include "platform/console/console.h"'
+  'platform/runtime/process_reset.cpp|#include "platform/mouse/mouse.h"'
   'main.cpp|#include "platform/sdl/sdl_host.h"'
   'tests/board_test.cpp|#include "platform/script/scripted_host.h"'
 )

@@ -33,23 +33,23 @@ fi
 
 # file|line: each must stop the compile of its file, naming the header.
 wrong=(
-  'platform/graphics/screen.cpp|#include "game/config.h"'
+  'platform/base/screen.cpp|#include "game/config.h"'
   'platform/mouse/mouse.cpp|#include "state/game_state.h"'
   'platform/console/console.cpp|#include "platform/sdl/sdl_host.h"'
   'platform/graphics/graphics.cpp|#include "platform/script/scripted_host.h"'
-  'platform/graphics/screen.cpp|#include "platform/web/web_host.h"'
+  'platform/base/screen.cpp|#include "platform/web/web_host.h"'
   'state/game_state.cpp|#include "board/scoring.h"'
   'board/guess.cpp|#include "records/dialogs.h"'
   'records/dialogs.cpp|#include "board/board.h"'
   'records/elapsed.cpp|#include "game/config.h"'
-  'board/board.cpp|#include "platform/runtime/input.h"'
+  'board/board.cpp|#include "platform/base/input.h"'
   'game/main_block.cpp|#include "platform/sdl/sdl_host.h"'
   'platform/sdl/picture_fit.cpp|#include "platform/script/scripted_host.h"'
   'platform/script/scripted_host.cpp|#include "game/main_block.h"'
   'game/title_screen.cpp|#include <SDL.h>'
   'game/title_screen.cpp|#include <SDL2/SDL.h>'
   'platform/graphics/graphics.cpp|#include <SDL2/SDL_video.h>'
-  'platform/graphics/screen.cpp|#include <png.h>'
+  'platform/base/screen.cpp|#include <png.h>'
   'platform/sdl/frame_copy.cpp|#include <png.h>'
 )
 # file|line: each must compile.
@@ -57,9 +57,9 @@ right=(
   'game/config.cpp|#include "board/scoring.h"'
   'game/config.cpp|#include "records/elapsed.h"'
   'board/guess.cpp|#include "state/game_state.h"'
-  'records/dialogs.cpp|#include "platform/runtime/window.h"'
+  'records/dialogs.cpp|#include "platform/base/window.h"'
   'platform/sdl/frame_copy.cpp|#include <SDL.h>'
-  'platform/sdl/frame_copy.cpp|#include "platform/runtime/input.h"'
+  'platform/sdl/frame_copy.cpp|#include "platform/base/input.h"'
   'platform/script/image_dump.cpp|#include <png.h>'
 )
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/console/keys.h"
-#include "platform/runtime/input.h"
+#include "platform/base/input.h"
+#include "platform/base/keys.h"
 #include "platform/script/scripted_host.h"
 #include "state/game_state.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/console/cp437.h"
-#include "platform/graphics/screen.h"
+#include "platform/base/cp437.h"
+#include "platform/base/screen.h"
 
 namespace test_support {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "board/board.h"
+#include "platform/base/screen.h"
 #include "platform/console/text_dump.h"
 #include "platform/files/files.h"
-#include "platform/graphics/screen.h"
 #include "state/game_state.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Input queues filled by hosts and emptied by the console and mouse layer; the one wait.
-#include "platform/runtime/input.h"
+#include "platform/base/input.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/console/key_targets.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/host.h"
-#include "platform/runtime/system.h"
-#include "platform/runtime/window.h"
+#include "platform/base/host.h"
+#include "platform/base/key_targets.h"
+#include "platform/base/screen.h"
+#include "platform/base/system.h"
+#include "platform/base/window.h"
 
 namespace platform {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/runtime/system.h"
+#include "platform/base/system.h"
 
 namespace platform {
 

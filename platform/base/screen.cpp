@@ -1,5 +1,5 @@
 // The process's one emulated screen and its rendering into RGB frames.
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/console/key_targets.h"
-#include "platform/graphics/fonts.h"
+#include "platform/base/fonts.h"
+#include "platform/base/key_targets.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,11 @@
 // Narration lines to the host, in UTF-8, and the tries kept for R and T.
-#include "platform/console/narration.h"
+#include "platform/base/narration.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/console/cp437.h"
-#include "platform/runtime/host.h"
+#include "platform/base/cp437.h"
+#include "platform/base/host.h"
 
 namespace platform {
 namespace {

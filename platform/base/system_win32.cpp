@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/runtime/system.h"
-#include "platform/runtime/utf16.h"
+#include "platform/base/system.h"
+#include "platform/base/utf16.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Input as the platform's devices see it: PC keys, mouse events, the window's
 // close request and Ctrl-Break, queued by the host and taken by the console and
 // the mouse layer. Also the one wait primitive. Private to the platform and its
-// hosts: the game asks about the window through platform/window.h.
+// hosts: the game asks about the window through platform/base/window.h.
 #pragma once
 
 #include <cstdint>

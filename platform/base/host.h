@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics/screen.h"
+#include "platform/base/screen.h"
 
 namespace platform {
 

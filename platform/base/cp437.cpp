@@ -1,5 +1,5 @@
 // Conversions between code page 437 bytes and UTF-8.
-#include "platform/console/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace platform {
 

@@ -1,15 +1,15 @@
 // Keys on the screens that read the mouse: a box's key or the selection, as a posted click.
-#include "platform/console/key_targets.h"
+#include "platform/base/key_targets.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "platform/console/cp437.h"
-#include "platform/console/keys.h"
-#include "platform/console/narration.h"
-#include "platform/graphics/screen.h"
-#include "platform/runtime/input.h"
+#include "platform/base/cp437.h"
+#include "platform/base/input.h"
+#include "platform/base/keys.h"
+#include "platform/base/narration.h"
+#include "platform/base/screen.h"
 
 namespace platform {
 namespace {
