@@ -25,14 +25,9 @@ namespace {
 bool display_connection_lost = false;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// Ends SDL's wait on the game's thread: a broken connection stays readable,
-// and SDL would wait on it again and again without returning.
-void WakeFromLostDisplay() {
-  display_connection_lost = true;
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  SDL_PushEvent(&event);
-}
+// Noted on the game's thread, inside SDL's reading of the connection; the
+// host's wait looks at it after every read (WaitOnDisplay).
+void WakeFromLostDisplay() { display_connection_lost = true; }
 
 // The window is open and its connection watched; before, a broken connection
 // is a failed start.
@@ -71,6 +66,7 @@ int OnDisplayIoError(Display*) {
 void OnDisplayIoErrorExit(Display*, void*) { WakeFromLostDisplay(); }
 
 using GetWindowAttributes = decltype(&XGetWindowAttributes);
+using ConnectionNumber = decltype(&XConnectionNumber);
 using SetIoErrorHandler = decltype(&XSetIOErrorHandler);
 using SetIoErrorExitHandler = decltype(&XSetIOErrorExitHandler);
 
@@ -94,6 +90,18 @@ void CatchDisplayErrors() {
     set_handler(OnDisplayIoError);
   }
 #endif
+}
+
+int DisplayConnectionDescriptor([[maybe_unused]] SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
+  if (auto* connection_number = XlibFunction<ConnectionNumber>("XConnectionNumber")) {
+    return connection_number(info.info.x11.display);
+  }
+#endif
+  return -1;
 }
 
 // What the process lacks when SDL could not open a window: SDL itself says only

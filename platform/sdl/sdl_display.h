@@ -21,9 +21,12 @@ StartFailure StartFailureReason(const char* sdl_error);
 // Before SDL starts: a display that breaks before the window is watched ends the
 // run with its cause named.
 void CatchDisplayErrors();
-// Once the window is open (X11): a broken connection wakes SDL's wait and is
-// noted, instead of Xlib's ending the process.
+// Once the window is open (X11): a broken connection is noted, instead of
+// Xlib's ending the process.
 void WatchDisplayConnection(SDL_Window* window);
+// The descriptor of the X server's connection that SDL reads the window's
+// events from, or -1 (not X11).
+int DisplayConnectionDescriptor(SDL_Window* window);
 // Whether the display's connection broke.
 bool DisplayConnectionLost();
 // The window's size as the X server has it; nothing where only SDL's is known.

@@ -111,7 +111,10 @@ SdlHost::SdlHost() {
     return;
   }
   sdl_ = std::move(sdl);
-  if (x11_) WatchDisplayConnection(Window());
+  if (x11_) {
+    WatchDisplayConnection(Window());
+    display_descriptor_ = DisplayConnectionDescriptor(Window());
+  }
   NoteWindowSize();
   SDL_StartTextInput();
   if (!sdl_->drawing.Start(Window())) {
@@ -231,7 +234,21 @@ void SdlHost::WaitForInput(int timeout_ms) {
   if (CloseRequested()) timeout_ms = 0;  // the screens leave without waiting
   timeout_ms = bell_.WaitTimeout(timeout_ms);
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+  if (display_descriptor_ >= 0) {
+    // On X11 the wait is the host's own poll of SDL's connection and of the
+    // requests from outside: SDL's wait would have an event pushed from
+    // another thread woken through a second connection, whose loss with the
+    // display Xlib answers by ending the process with 1.
+    bool handled = false;
+    while (!DisplayGone() && SDL_PollEvent(&event) != 0) {
+      Handle(event);
+      handled = true;
+    }
+    if (!handled && timeout_ms != 0 && !DisplayGone()) {
+      SleepUntilReadable(display_descriptor_, timeout_ms);
+      while (!DisplayGone() && SDL_PollEvent(&event) != 0) Handle(event);
+    }
+  } else if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
     Handle(event);
     while (!DisplayGone() && SDL_PollEvent(&event) != 0) Handle(event);
   }

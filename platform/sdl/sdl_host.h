@@ -91,7 +91,8 @@ class SdlHost final : public Host {
   // The window's size as the display has it; 0 where only SDL's figure is known.
   int window_width_ = 0;
   int window_height_ = 0;
-  bool x11_ = false;  // SDL drives an X11 display
+  bool x11_ = false;             // SDL drives an X11 display
+  int display_descriptor_ = -1;  // its connection, which the wait polls
   std::string no_window_reason_ = "no window system (no display)";
   int no_window_exit_code_ = 0;
   bool report_in_message_box_ = false;

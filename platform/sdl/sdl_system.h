@@ -41,6 +41,9 @@ std::string ShowErrorBox(SDL_Window* owner, const char* title, const std::string
 // Sleeps at most timeout_ms (kWaitForever: without limit) with no window to
 // wait on; an interrupt or a close request ends it early.
 void SleepWithoutWindow(int timeout_ms);
+// Sleeps until descriptor is readable, a request from outside comes, or
+// timeout_ms (kWaitForever: without limit) has passed (POSIX).
+void SleepUntilReadable(int descriptor, int timeout_ms);
 // Whether an SDL key code is the Pause key (Ctrl+Pause is the game's Ctrl-Break).
 bool IsPauseKey(int keycode, bool ctrl);
 // The local time of day, to the hundredth.

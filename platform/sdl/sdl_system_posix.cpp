@@ -171,6 +171,16 @@ void SleepWithoutWindow(int timeout_ms) {
   }
 }
 
+void SleepUntilReadable(int descriptor, int timeout_ms) {
+  StartSignalsThread();
+  pollfd ends[2] = {{descriptor, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  if (poll(ends, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms) > 0 && ends[1].revents != 0) {
+    char bytes[16];
+    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+}
+
 bool IsPauseKey(int keycode, bool) { return keycode == SDLK_PAUSE; }
 
 TimeOfDay LocalTimeOfDay() {

@@ -94,6 +94,9 @@ void SleepWithoutWindow(int timeout_ms) {
   WaitForSingleObject(wake_event, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
 }
 
+// Windows has no X server: the host never asks for this.
+void SleepUntilReadable(int, int timeout_ms) { SleepWithoutWindow(timeout_ms); }
+
 // Windows turns Ctrl+Pause into its own Ctrl+Break key (VK_CANCEL), and Wine
 // reports it as Ctrl+Num Lock: the PC keyboard's Pause sends Ctrl's and Num
 // Lock's codes.
