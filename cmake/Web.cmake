@@ -41,7 +41,9 @@ target_link_libraries(cromadivinata_web_game PUBLIC cromadivinata_warnings)
 # relative: a run-time error names only a file's base name.
 # Optimised for size (1 KB of gzip), but for the frame's rendering, which the
 # first picture and every click wait for.
-target_compile_options(cromadivinata_web_game PUBLIC -fno-exceptions -fno-rtti -Oz
+# Compiled for the link to optimise as a whole (-flto): the wasm is an eighth
+# smaller, as code that only one caller uses goes into it.
+target_compile_options(cromadivinata_web_game PUBLIC -fno-exceptions -fno-rtti -Oz -flto
                        "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/base/screen.cpp ${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp
                             PROPERTIES COMPILE_OPTIONS -O3)
@@ -62,8 +64,9 @@ set(_web_link_options
   # only that run-time, never the game's own code.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
   "-sASYNCIFY_REMOVE=[\"operator new(unsigned long)\",fwrite,fflush,__cxxabiv1::*,__cxx_global_array_dtor*,*dynCall_*]"
-  # The link's own optimiser passes for size too, as the compile's.
-  -Oz
+  # The link's own optimiser passes for size too, as the compile's, over the
+  # whole program.
+  -Oz -flto
   # A smaller allocator than dlmalloc, which is built for many threads and
   # long-running heaps: 2 KB of gzip less.
   -sMALLOC=emmalloc

@@ -200,10 +200,14 @@ void WebHost::Present(const Screen& screen, bool /*cursor_on*/) {
               palette_ == PaletteChoice::kAccessible ? kRgbaAccessible : kRgbaStandard,
               FrameOverlay::kKeySelection);
   // Only what changed goes to the canvas; all of the first frame.
-  const std::vector<PixelRect> rects =
-      have_frame_ ? ChangedRects({shown_.get(), kFramePixels}, {next_.get(), kFramePixels})
-                  : std::vector<PixelRect>{{0, 0, kScreenWidth, kScreenHeight}};
-  for (const PixelRect& r : rects) WebPutRect(next_.get(), r.x, r.y, r.width, r.height);
+  const auto put = [&](const PixelRect& r) {
+    WebPutRect(next_.get(), r.x, r.y, r.width, r.height);
+  };
+  if (have_frame_) {
+    ForEachChangedRect(shown_.get(), next_.get(), put);
+  } else {
+    put({0, 0, kScreenWidth, kScreenHeight});
+  }
   shown_.swap(next_);
   have_frame_ = true;
 }
