@@ -51,13 +51,6 @@ int OnDisplayIoError(Display*) {
     std::fflush(nullptr);
     std::_Exit(short_of_means ? kNoMemoryExitCode : 0);
   }
-  if (OnOutsideRequestThread()) {
-    // Its connection (SDL's second one, for waking the wait) broke with the
-    // display, and Xlib would end the process when this returns. The game's
-    // thread finds the break on its own connection and ends the run; this
-    // thread has nothing left to do.
-    for (;;) pause();
-  }
   WakeFromLostDisplay();
   return 0;
 }

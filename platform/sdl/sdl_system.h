@@ -23,8 +23,6 @@ void CatchOutsideRequests();
 // Whether a request to end came since the last call; the game's thread turns
 // it into the close request.
 bool CloseSignalled();
-// Whether this is the thread that takes the requests from outside (POSIX).
-bool OnOutsideRequestThread();
 // From now on (on) or no longer (off, before SDL_Quit), a request from
 // outside also pushes an SDL event, which ends SDL's wait.
 void WakeSdlWaits(bool on);

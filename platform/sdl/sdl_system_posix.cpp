@@ -35,7 +35,6 @@ int wake_pipe[2] = {-1, -1};
 // Guards the SDL event pushed by the signals' thread against SDL_Quit.
 std::mutex sdl_wake_lock;
 bool sdl_wakes = false;
-thread_local bool on_signals_thread = false;
 bool signals_blocked = false;  // and to be taken by the signals' thread
 // SDL's X11 box is as wide as its longest line: lines of this many characters
 // of its font fit a screen of 640 pixels.
@@ -63,7 +62,6 @@ void WakeWaits() {
 // the game's thread is woken from any wait, SDL's included, without a handler
 // that could only set a flag.
 void* TakeOutsideSignals(void*) {
-  on_signals_thread = true;
   const sigset_t set = OutsideSignalSet();
   for (;;) {
     int signal = 0;
@@ -132,8 +130,6 @@ bool CloseSignalled() {
   StartSignalsThread();
   return close_signalled.exchange(false);
 }
-
-bool OnOutsideRequestThread() { return on_signals_thread; }
 
 void WakeSdlWaits(bool on) {
   const std::lock_guard<std::mutex> hold(sdl_wake_lock);

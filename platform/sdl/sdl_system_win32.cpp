@@ -59,8 +59,6 @@ void CatchOutsideRequests() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 bool CloseSignalled() { return close_signalled.exchange(false); }
 
-bool OnOutsideRequestThread() { return false; }
-
 void WakeSdlWaits(bool on) {
   const std::lock_guard<std::mutex> hold(sdl_wake_lock);
   sdl_wakes = on;
